@@ -1,0 +1,164 @@
+#include "platform/store/store.h"
+
+#include <string>
+#include <system_error>
+
+#include "platform/log/log.h"
+#include "platform/store/move_aside.h"
+#include "platform/store/settings_database.h"
+
+namespace platform {
+namespace {
+
+const std::string kLogPrefix = "settings store: ";
+const std::string kMemoryOnly = "; settings last only until the game quits";
+
+bool pathExists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// Empty when the folder is there or was made; otherwise why not.
+std::string makeParentFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) return {};
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return "cannot create the folder " + folder.string() + ": " + error.message();
+  return {};
+}
+
+}  // namespace
+
+// Where the store's file lives and what to do when it goes bad: the one place that decides
+// between keeping, replacing and giving up on a file.
+class SettingsStore::Impl {
+ public:
+  explicit Impl(std::filesystem::path file) : file_(std::move(file)) { startedFresh_ = openAtPath(); }
+
+  const std::filesystem::path& file() const { return file_; }
+  bool startedFresh() const { return startedFresh_; }
+
+  std::optional<SettingValue> read(std::string_view key) {
+    if (!database_) return std::nullopt;
+    const ReadResult result = database_->read(key);
+    if (!result.error) return result.value;
+    if (result.error->isDamage() && !replacedAtRunTime_) {
+      replacedAtRunTime_ = true;
+      replaceDamagedFile("found damaged while reading " + std::string(key) + ": " + result.error->message);
+      return std::nullopt;
+    }
+    debugLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
+             result.error->message);
+    return std::nullopt;
+  }
+
+  void write(std::string_view key, SettingValue value) {
+    if (!database_) return;
+    if (database_->fileHasMoved()) reopenMovedFile();
+    std::optional<DatabaseError> error = database_->write(key, value);
+    if (error && error->isDamage() && !replacedAtRunTime_) {
+      replacedAtRunTime_ = true;
+      replaceDamagedFile("found damaged while writing " + std::string(key) + ": " + error->message);
+      error = database_ ? database_->write(key, value) : std::nullopt;
+    }
+    if (!error) return;
+    debugLog(kLogPrefix + "cannot write " + std::string(key) + " to " + file_.string() + ": " + error->message);
+  }
+
+ private:
+  // True when a damaged file was moved aside to make room.
+  bool openAtPath() {
+    if (const std::string folderProblem = makeParentFolder(file_); !folderProblem.empty()) {
+      useMemory(kLogPrefix + "cannot create " + file_.string() + " (" + folderProblem + ")" + kMemoryOnly);
+      return false;
+    }
+    const bool existed = pathExists(file_);
+    OpenedDatabase opened = SettingsDatabase::open(file_);
+    if (opened.database) {
+      database_ = std::move(opened.database);
+      return false;
+    }
+    if (!existed) {
+      useMemory(kLogPrefix + "cannot create " + file_.string() + " (" + opened.error.message + ")" + kMemoryOnly);
+      return false;
+    }
+    // Another copy of the game holding the file is no reason to take it away from that copy.
+    if (opened.error.isBusy()) {
+      useMemory(kLogPrefix + file_.string() + " is in use by another program (" + opened.error.message + ")" +
+                kMemoryOnly);
+      return false;
+    }
+    return replaceDamagedFile(opened.error.message);
+  }
+
+  // Logs exactly one line whichever way it goes. True when the file was moved aside.
+  bool replaceDamagedFile(const std::string& why) {
+    database_.reset();  // SQLite must let go of the file before it is renamed
+    const MovedAside moved = moveAside(file_);
+    if (!moved.ok()) {
+      useMemory(kLogPrefix + file_.string() + " is unusable (" + why + ") and cannot be moved aside (" +
+                moved.error + ")" + kMemoryOnly);
+      return false;
+    }
+    const std::string movedLine = kLogPrefix + "moved the unusable " + file_.string() + " aside to " +
+                                  moved.movedTo.string() + " (" + why + ")";
+    OpenedDatabase fresh = SettingsDatabase::open(file_);
+    if (!fresh.database) {
+      useMemory(movedLine + ", but cannot start a fresh store there (" + fresh.error.message + ")" + kMemoryOnly);
+      return true;
+    }
+    database_ = std::move(fresh.database);
+    debugLog(movedLine + " and started a fresh store");
+    return true;
+  }
+
+  // In WAL mode SQLite keeps writing into a deleted file without complaint, and everything
+  // written from then on would vanish at exit. Starting over at the path keeps writes on disk.
+  void reopenMovedFile() {
+    debugLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
+    database_.reset();
+    openAtPath();
+  }
+
+  void useMemory(const std::string& line) {
+    debugLog(line);
+    database_ = SettingsDatabase::openInMemory().database;
+  }
+
+  const std::filesystem::path file_;
+  std::unique_ptr<SettingsDatabase> database_;  // null only if SQLite cannot even open memory
+  bool startedFresh_ = false;
+  bool replacedAtRunTime_ = false;  // a damaged file is replaced once; after that, failures are logged
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::has(std::string_view key) const { return impl_->read(key).has_value(); }
+
+int SettingsStore::getInt(std::string_view key, int fallback) const {
+  const std::optional<SettingValue> value = impl_->read(key);
+  if (!value || !std::holds_alternative<int>(*value)) return fallback;
+  return std::get<int>(*value);
+}
+
+float SettingsStore::getFloat(std::string_view key, float fallback) const {
+  const std::optional<SettingValue> value = impl_->read(key);
+  if (!value) return fallback;
+  if (const int* integer = std::get_if<int>(&*value)) return static_cast<float>(*integer);
+  return std::get<float>(*value);
+}
+
+void SettingsStore::setInt(std::string_view key, int value) { impl_->write(key, value); }
+
+void SettingsStore::setFloat(std::string_view key, float value) { impl_->write(key, value); }
+
+std::optional<std::variant<int, float>> SettingsStore::get(std::string_view key) const { return impl_->read(key); }
+
+const std::filesystem::path& SettingsStore::file() const { return impl_->file(); }
+
+bool SettingsStore::startedFresh() const { return impl_->startedFresh(); }
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// The settings store: integer and float values by key, kept in an SQLite file in the player's
+// data folder. Every write is committed on its own, so a write that returned survives the game
+// being killed at any moment. A bad file never stops the game: it is moved aside (kept, never
+// deleted), named once in the debug log, and a fresh store starts in its place; when no file can
+// be made at all, the store lives in memory until the game quits. Main thread only.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+class SettingsStore {
+ public:
+  // Opens or creates the store file (creating parent folders). Never throws and never crashes on
+  // a bad file: a file that can't be opened, isn't SQLite, fails an integrity check or has a
+  // foreign schema is moved aside (renamed beside itself as "<file>.damaged-<UTC yyyymmdd-hhmmss>",
+  // with any -wal/-shm/-journal companions; kept, never deleted), ONE clear log line names the
+  // file and where it went and why, and a fresh store starts at the original path. If even the
+  // fresh file can't be made (e.g. read-only folder), the store falls back to memory and logs that
+  // once; it keeps working.
+  explicit SettingsStore(std::filesystem::path file);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  bool has(std::string_view key) const;
+  // An absent key reads the fallback; the game relies on absent integers reading 0. An integer
+  // key read as a float gives the integer converted; a float key read as an integer gives the
+  // fallback.
+  int getInt(std::string_view key, int fallback = 0) const;
+  float getFloat(std::string_view key, float fallback = 0.f) const;
+  // A key holds one value of one kind: writing replaces both the value and its kind.
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+
+  // For the console's `prefs KEY`: the stored value whatever its kind, nullopt when absent.
+  std::optional<std::variant<int, float>> get(std::string_view key) const;
+
+  const std::filesystem::path& file() const;
+  // True when this open found the file damaged and moved it aside.
+  bool startedFresh() const;
+
+ private:
+  // A read can find the file damaged and replace it, so even const calls change what lies
+  // behind this pointer.
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
