@@ -1,0 +1,236 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/scene.h"
+#include "platform/log/log.h"
+
+namespace platform {
+namespace {
+
+std::atomic<std::uint64_t> nextObjectId{1};
+
+}  // namespace
+
+// ---- Transform ----
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->transformPoint(localPosition_);
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setPosition(const Vec3& worldPosition) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(worldPosition) : worldPosition);
+}
+
+void Transform::setRotation(const Quat& worldRotation) {
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * worldRotation : worldRotation);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+  return Vec3(localToWorld() * glm::vec4(local, 1.f));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+}
+
+Transform* Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+void Transform::setParent(Transform* newParent) {
+  if (newParent == parent_ || newParent == this) return;
+  for (Transform* p = newParent; p; p = p->parent_) {
+    if (p == this) return;  // would make a cycle
+  }
+  Scene& scene = owner_->scene();
+  if (parent_) {
+    std::erase(parent_->children_, this);
+  } else {
+    std::erase(scene.roots_, owner_);
+  }
+  parent_ = newParent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    scene.roots_.push_back(owner_);
+  }
+  changed();
+  if (scene.live()) owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
+}
+
+void Transform::changed() {
+  ++version_;
+  for (Transform* c : children_) c->changed();
+}
+
+// ---- Behaviour ----
+
+Transform& Behaviour::transform() const { return object_->transform(); }
+Scene& Behaviour::scene() const { return object_->scene(); }
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+void Behaviour::setEnabled(bool enabled) {
+  if (enabled_ == enabled || destroyed_) return;
+  enabled_ = enabled;
+  if (!object_ || !object_->activeInHierarchy() || !object_->scene().live()) return;
+  if (enabled_ && !live_) {
+    live_ = true;
+    OnEnable();
+  } else if (!enabled_ && live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+void Behaviour::startSequence(Sequence sequence) {
+  Scheduler::instance().start(this, std::move(sequence));
+}
+
+void startSequenceOn(Behaviour& owner, Sequence sequence) { owner.startSequence(std::move(sequence)); }
+
+void Behaviour::invoke(std::string_view operationName, double delaySeconds) {
+  const OperationInfo* op = type_ ? type_->operation(operationName) : nullptr;
+  if (!op) {
+    // A name that matches no operation calls nothing, as a misspelt binding would.
+    debugLog(std::string("delayed call: ") + (type_ ? type_->name : "?") + " has no operation '" +
+             std::string(operationName) + "'");
+    return;
+  }
+  Scheduler::instance().callLater(this, delaySeconds, [this, op] { op->invoke(*this, 0, {}); });
+}
+
+void Behaviour::removeSelf() {
+  if (destroyed_) return;
+  if (live_) {
+    live_ = false;
+    OnDisable();
+  }
+  destroyed_ = true;
+  Scheduler::instance().cancel(this);
+  OnDestroy();
+  object_->scene().behavioursRemoved_ = true;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), id_(nextObjectId.fetch_add(1)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::parent() const {
+  return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
+}
+
+std::string GameObject::path() const {
+  std::string result = "/" + name_;
+  for (const GameObject* p = parent(); p; p = p->parent()) result = "/" + p->name_ + result;
+  return result;
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!scene_->live()) return;
+  const GameObject* p = parent();
+  refreshActive(p ? p->activeInHierarchy() : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  const bool nowActive = parentActive && activeSelf_;
+  if (nowActive == activeInHierarchy_) {
+    return;  // children follow their parent, so nothing below changes either
+  }
+  activeInHierarchy_ = nowActive;
+  // Behaviours first see their own object come alive, then the children; on the way
+  // down, children go first.
+  if (nowActive) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Behaviour& b = *components_[i];
+      if (b.destroyed_) continue;
+      if (!b.awoken_) {
+        b.awoken_ = true;
+        b.Awake();
+      }
+      if (b.enabled_ && !b.live_ && activeInHierarchy_) {
+        b.live_ = true;
+        b.OnEnable();
+      }
+    }
+    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+      transform_.children_[i]->gameObject().refreshActive(activeInHierarchy_);
+    }
+  } else {
+    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+      transform_.children_[i]->gameObject().refreshActive(false);
+    }
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Behaviour& b = *components_[i];
+      if (b.live_) {
+        b.live_ = false;
+        b.OnDisable();
+      }
+    }
+  }
+}
+
+void GameObject::attach(std::unique_ptr<Behaviour> component, const TypeInfo* type) {
+  Behaviour& b = *component;
+  b.object_ = this;
+  b.type_ = type;
+  components_.push_back(std::move(component));
+  scene_->registerBehaviour(b);
+  if (scene_->live() && activeInHierarchy_) {
+    b.awoken_ = true;
+    b.Awake();
+    if (b.enabled_ && activeInHierarchy_ && !b.destroyed_) {
+      b.live_ = true;
+      b.OnEnable();
+    }
+  }
+}
+
+Behaviour& GameObject::addComponent(const TypeInfo& type) {
+  auto component = type.create();
+  Behaviour& ref = *component;
+  attach(std::move(component), &type);
+  return ref;
+}
+
+Behaviour* GameObject::getComponent(const TypeInfo& type) const {
+  for (const auto& c : components_) {
+    if (c->destroyed_) continue;
+    if (c->type_ == &type || (type.isInstance && type.isInstance(*c))) return c.get();
+  }
+  return nullptr;
+}
+
+Behaviour* GameObject::getComponent(std::type_index cppType) const {
+  const TypeInfo* type = Registry::instance().find(cppType);
+  return type ? getComponent(*type) : nullptr;
+}
+
+void GameObject::purgeDestroyed() {
+  std::erase_if(components_, [](const std::unique_ptr<Behaviour>& c) { return c->destroyed_; });
+}
+
+}  // namespace platform

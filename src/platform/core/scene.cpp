@@ -1,0 +1,338 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+
+namespace platform {
+
+// ---- Scene ----
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+  ending_ = true;
+  for (Behaviour* b : behaviours_) {
+    if (b->destroyed_) continue;
+    b->destroyed_ = true;
+    b->OnDestroy();
+  }
+  behaviours_.clear();
+  objects_.clear();
+  roots_.clear();
+  systems_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& object = *objects_.back();
+  if (parent) {
+    object.transform_.parent_ = parent;
+    parent->children_.push_back(&object.transform_);
+  } else {
+    roots_.push_back(&object);
+  }
+  if (live_) object.refreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+  return object;
+}
+
+void Scene::destroy(GameObject& object) {
+  if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end()) {
+    pendingDestroy_.push_back(&object);
+  }
+}
+
+GameObject* Scene::findChild(const GameObject* parent, std::string_view childName) const {
+  if (!parent) {
+    for (GameObject* root : roots_) {
+      if (root->name() == childName) return root;
+    }
+    return nullptr;
+  }
+  for (Transform* child : parent->transform().children()) {
+    if (child->gameObject().name() == childName) return &child->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+  if (path.empty() || path.front() != '/') return nullptr;
+  const GameObject* at = nullptr;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty()) return nullptr;
+    at = findChild(at, part);
+    if (!at) return nullptr;
+    start = end + 1;
+  }
+  return const_cast<GameObject*>(at);
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy() && o->tag() == tag) found.push_back(o.get());
+  }
+  return found;
+}
+
+Behaviour* Scene::findFirst(const TypeInfo& type) const {
+  for (Behaviour* b : behaviours_) {
+    if (b->destroyed()) continue;
+    if (&b->type() == &type || (type.isInstance && type.isInstance(*b))) return b;
+  }
+  return nullptr;
+}
+
+bool Scene::contains(const Behaviour* behaviour) const {
+  if (!behaviour) return false;
+  return std::find(behaviours_.begin(), behaviours_.end(), behaviour) != behaviours_.end() &&
+         !behaviour->destroyed();
+}
+
+bool Scene::contains(const GameObject* object) const {
+  if (!object) return false;
+  return std::any_of(objects_.begin(), objects_.end(), [object](const auto& o) { return o.get() == object; });
+}
+
+void Scene::goLive() {
+  if (live_) return;
+  live_ = true;
+  // Roots may be added while waking (a behaviour creating an object): walk by index.
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    GameObject* root = roots_[i];
+    if (!root->activeInHierarchy_) root->refreshActive(true);
+  }
+}
+
+void Scene::runFixedUpdate() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->live_ && b->started_) b->FixedUpdate();
+  }
+}
+
+void Scene::runSystemsFixedStep() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(*this);
+}
+
+void Scene::runStartAndUpdate() {
+  // Behaviours that wake during Start are started in the same pass.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->live_ && !b->started_) {
+      b->started_ = true;
+      b->Start();
+    }
+  }
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->live_ && b->started_) b->Update();
+  }
+}
+
+void Scene::runLateUpdate() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->live_ && b->started_) b->LateUpdate();
+  }
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(*this);
+}
+
+void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
+  out.push_back(&object);
+  for (Transform* child : object.transform().children()) collectSubtree(child->gameObject(), out);
+}
+
+void Scene::purgeDestroyed() {
+  if (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> doomed;
+    for (GameObject* o : pendingDestroy_) {
+      if (contains(o)) collectSubtree(*o, doomed);
+    }
+    pendingDestroy_.clear();
+    for (GameObject* o : doomed) {
+      for (auto& c : o->components_) c->removeSelf();
+    }
+    for (GameObject* o : doomed) {
+      if (Transform* parent = o->transform().parent()) {
+        std::erase(parent->children_, &o->transform_);
+      } else {
+        std::erase(roots_, o);
+      }
+    }
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed(); });
+    behavioursRemoved_ = false;
+    for (auto& o : objects_) o->purgeDestroyed();
+    std::erase_if(objects_, [&doomed](const std::unique_ptr<GameObject>& o) {
+      return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
+    });
+  }
+  if (behavioursRemoved_) {
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed(); });
+    for (auto& o : objects_) o->purgeDestroyed();
+    behavioursRemoved_ = false;
+  }
+}
+
+// ---- AsyncLoad ----
+
+AsyncLoad::~AsyncLoad() {
+  if (worker_.joinable()) worker_.join();
+}
+
+float AsyncLoad::progress() const {
+  if (done_.load()) return 1.f;
+  return progress_.value();
+}
+
+// ---- SceneManager ----
+
+SceneManager::SceneManager() = default;
+
+SceneManager::~SceneManager() { unload(); }
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < buildList_.size(); ++i) {
+    if (buildList_[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::filesystem::path SceneManager::fileFor(std::string_view name) const {
+  return sceneFolder_ / (std::string(name) + ".json");
+}
+
+bool SceneManager::loadScene(std::string_view name) {
+  if (buildIndexOf(name) < 0) {
+    debugLog("scene '" + std::string(name) + "' is not in the build; nothing loaded");
+    return false;
+  }
+  pending_ = std::make_unique<Pending>(Pending{fileFor(name), std::string(name)});
+  return true;
+}
+
+bool SceneManager::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    debugLog("no scene at build index " + std::to_string(buildIndex) + "; nothing loaded");
+    return false;
+  }
+  return loadScene(buildList_[static_cast<std::size_t>(buildIndex)]);
+}
+
+void SceneManager::loadSceneFile(const std::filesystem::path& file, std::string name) {
+  pending_ = std::make_unique<Pending>(Pending{file, std::move(name)});
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
+  if (buildIndexOf(name) < 0) {
+    debugLog("scene '" + std::string(name) + "' is not in the build; nothing loaded");
+    return nullptr;
+  }
+  auto load = std::make_shared<AsyncLoad>();
+  load->name_ = std::string(name);
+  load->file_ = fileFor(name);
+  AsyncLoad* raw = load.get();
+  SceneBuilder builder = builder_;
+  load->worker_ = std::thread([raw, builder] {
+    std::string error;
+    std::unique_ptr<Scene> scene;
+    if (builder) scene = builder(raw->file_, raw->name_, raw->progress_, error);
+    else error = "no scene builder";
+    raw->result_ = std::move(scene);
+    raw->error_ = std::move(error);
+    // Prepared but not yet shown: the last tenth is the switch itself.
+    raw->progress_.report(0.9f);
+    raw->prepared_.store(true);
+  });
+  asyncLoads_.push_back(load);
+  return load;
+}
+
+bool SceneManager::switchNow(const std::filesystem::path& file, const std::string& name, std::string& error) {
+  LoadProgress progress;
+  std::unique_ptr<Scene> scene = builder_ ? builder_(file, name, progress, error) : nullptr;
+  if (!builder_) error = "no scene builder";
+  if (!scene) {
+    lastError_ = error;
+    return false;
+  }
+  switchTo(std::move(scene));
+  return true;
+}
+
+void SceneManager::applyPending() {
+  if (pending_) {
+    auto request = std::move(pending_);
+    // A synchronous load wins over loads still preparing in the background.
+    for (auto& load : asyncLoads_) load->dropped_ = true;
+    std::string error;
+    if (!switchNow(request->file, request->name, error)) {
+      debugLog("cannot load scene '" + request->name + "': " + error);
+    }
+  }
+  for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
+    auto& load = asyncLoads_[i];
+    if (!load->prepared_.load()) continue;
+    if (load->dropped_) {
+      load->done_.store(true);
+      continue;
+    }
+    if (!load->allowActivation_.load()) continue;
+    if (load->worker_.joinable()) load->worker_.join();
+    if (!load->result_) {
+      lastError_ = load->error_;
+      debugLog("cannot load scene '" + load->name_ + "': " + load->error_);
+      load->done_.store(true);
+      continue;
+    }
+    auto scene = std::move(load->result_);
+    // Every other load in flight is replaced by this one.
+    for (auto& other : asyncLoads_) {
+      if (other != load) other->dropped_ = true;
+    }
+    load->done_.store(true);
+    switchTo(std::move(scene));
+    break;
+  }
+  std::erase_if(asyncLoads_, [](const std::shared_ptr<AsyncLoad>& load) {
+    if (!load->done_.load()) return false;
+    if (load->worker_.joinable()) load->worker_.join();
+    return true;
+  });
+}
+
+void SceneManager::switchTo(std::unique_ptr<Scene> scene) {
+  // The old scene's sequences and delayed calls end with it.
+  Scheduler::instance().cancelAll();
+  current_.reset();
+  current_ = std::move(scene);
+  ++switches_;
+  lastError_.clear();
+  current_->goLive();
+}
+
+void SceneManager::unload() {
+  for (auto& load : asyncLoads_) {
+    if (load->worker_.joinable()) load->worker_.join();
+  }
+  asyncLoads_.clear();
+  pending_.reset();
+  Scheduler::instance().cancelAll();
+  current_.reset();
+}
+
+}  // namespace platform

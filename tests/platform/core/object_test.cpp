@@ -1,0 +1,130 @@
+// Objects, transforms, lookup and the name registry.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "support/world.h"
+
+using namespace platform;
+using testing_support::World;
+
+namespace {
+
+class Holder : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Holder>& type) {
+    type.field("count", &Holder::count)
+        .field("target", &Holder::target)
+        .field("points", &Holder::points)
+        .staticField("shared", &Holder::shared)
+        .operation("bump", &Holder::bump)
+        .operation("add", &Holder::add)
+        .operation("rename", &Holder::rename);
+  }
+  int count = 0;
+  GameObject* target = nullptr;
+  std::vector<Transform*> points;
+  static inline int shared = 0;
+  void bump() { ++count; }
+  void add(int n) { count += n; }
+  void rename(std::string name) { gameObject().setName(name); }
+};
+
+void expectNear(const Vec3& a, const Vec3& b) {
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << " " << a.y << " " << a.z;
+}
+
+struct ObjectTest : ::testing::Test {
+  void SetUp() override { Registry::instance().add<Holder>("Holder"); }
+  World world;
+};
+
+TEST_F(ObjectTest, WorldPoseComposesThroughParents) {
+  Scene& scene = world.emptyScene();
+  GameObject& parent = scene.createObject("parent");
+  GameObject& child = scene.createObject("child", &parent.transform());
+  parent.transform().setLocalPosition({10, 0, 0});
+  parent.transform().setLocalEulerAngles({0, 90, 0});
+  child.transform().setLocalPosition({0, 0, -2});  // two metres ahead of the parent
+  expectNear(child.transform().position(), parent.transform().position() + parent.transform().forward() * 2.f);
+  expectNear(parent.transform().forward(), {-1, 0, 0});  // yaw +90 turns left
+  child.transform().setPosition({0, 5, 0});
+  expectNear(child.transform().position(), {0, 5, 0});
+  child.transform().setRotation(quatFromEulerDegrees({0, 30, 0}));
+  expectNear(child.transform().eulerAngles(), {0, 30, 0});
+  expectNear(child.transform().localEulerAngles(), {0, 300, 0});
+}
+
+TEST_F(ObjectTest, EulerAnglesRoundTrip) {
+  const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 45, 5}, {0, 180, 0}, {-50, 0, 0}};
+  for (const Vec3& c : cases) {
+    const Quat q = quatFromEulerDegrees(c);
+    const Quat back = quatFromEulerDegrees(eulerDegreesFromQuat(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.f, 1e-5f) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST_F(ObjectTest, RotateSelfTurnsAboutOwnAxes) {
+  Scene& scene = world.emptyScene();
+  Transform& t = scene.createObject("wheel").transform();
+  t.setLocalEulerAngles({0, 90, 0});
+  t.rotateSelf({-50, 0, 0});
+  expectNear(t.right(), {0, 0, -1});  // the own x axis (turned by the yaw) stays the axle
+}
+
+TEST_F(ObjectTest, PathsTagsAndChildren) {
+  Scene& scene = world.emptyScene();
+  GameObject& root = scene.createObject("Root");
+  GameObject& a = scene.createObject("A", &root.transform());
+  GameObject& b = scene.createObject("B", &root.transform());
+  b.setTag("cone");
+  EXPECT_EQ(scene.find("/Root/B"), &b);
+  EXPECT_EQ(scene.find("/Root/Missing"), nullptr);
+  EXPECT_EQ(scene.find("Root"), nullptr);
+  EXPECT_EQ(b.path(), "/Root/B");
+  EXPECT_EQ(root.transform().child(0), &a.transform());
+  EXPECT_EQ(root.transform().child(2), nullptr);
+  EXPECT_EQ(scene.findWithTag("cone"), &b);
+  b.setActive(false);
+  EXPECT_EQ(scene.findWithTag("cone"), nullptr) << "lookup by tag sees shown objects only";
+}
+
+TEST_F(ObjectTest, RegistryReadsWritesAndCalls) {
+  Scene& scene = world.emptyScene();
+  GameObject& object = scene.createObject("holder");
+  auto& holder = object.addComponent<Holder>();
+  const TypeInfo& type = holder.type();
+  ASSERT_EQ(&type, Registry::instance().find("Holder"));
+  type.field("count")->set(&holder, Value(7));
+  EXPECT_EQ(holder.count, 7);
+  type.field("count")->set(&holder, Value(std::string("seven")));
+  EXPECT_EQ(holder.count, 7) << "a value of the wrong kind changes nothing";
+  type.field("target")->set(&holder, Value(&object));
+  EXPECT_EQ(holder.target, &object);
+  type.field("points")->set(&holder, Value(ValueList{Value(&object), Value()}));
+  ASSERT_EQ(holder.points.size(), 2u);
+  EXPECT_EQ(holder.points[0], &object.transform());
+  EXPECT_EQ(holder.points[1], nullptr);
+  type.field("shared")->set(nullptr, Value(3));
+  EXPECT_EQ(Holder::shared, 3);
+  type.operation("bump")->invoke(holder, 0, {});
+  type.operation("add")->invoke(holder, 5, {});
+  type.operation("rename")->invoke(holder, 0, "renamed");
+  EXPECT_EQ(holder.count, 13);
+  EXPECT_EQ(object.name(), "renamed");
+  EXPECT_EQ(type.operation("missing"), nullptr);
+}
+
+TEST_F(ObjectTest, ComponentAddedAtRunTimeWakesAtOnceAndFindsByType) {
+  Scene& scene = world.emptyScene();
+  GameObject& object = scene.createObject("holder");
+  object.setActive(false);
+  auto& holder = object.addComponent<Holder>();
+  EXPECT_FALSE(holder.isActiveAndEnabled());
+  object.setActive(true);
+  EXPECT_TRUE(holder.isActiveAndEnabled());
+  EXPECT_EQ(scene.findFirst<Holder>(), &holder);
+  EXPECT_EQ(object.getComponent(*Registry::instance().find("Holder")), &holder);
+}
+
+}  // namespace
