@@ -118,19 +118,25 @@ SettingsDatabase::~SettingsDatabase() {
 }
 
 std::optional<DatabaseError> SettingsDatabase::prepareForUse() {
+  // Until the file passes every check, closing must not checkpoint its -wal into it and delete
+  // the log: a rejected file is moved aside exactly as it was found.
+  leaveFilesAsTheyAreOnClose(true);
   sqlite3_extended_result_codes(connection_, 1);
   sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
   if (sqlite3_db_readonly(connection_, "main") == 1) {
     return DatabaseError{SQLITE_READONLY, "the file cannot be written"};
   }
+  // Only reads until the file is known to be ours: a foreign file is moved aside as it was found.
+  if (auto error = checkIntegrity()) return error;
+  if (auto error = checkOrCreateSchema()) return error;
+  if (auto error = prepareStatements()) return error;
   // WAL with FULL syncs the log on every commit: a write that returned is on disk, and a write
   // cut short by a kill is rolled back on the next open. Where WAL is unavailable SQLite stays
   // with its rollback journal, which FULL makes just as safe.
   if (auto error = execute(connection_, "PRAGMA journal_mode = WAL")) return error;
   if (auto error = execute(connection_, "PRAGMA synchronous = FULL")) return error;
-  if (auto error = checkIntegrity()) return error;
-  if (auto error = checkOrCreateSchema()) return error;
-  return prepareStatements();
+  leaveFilesAsTheyAreOnClose(false);
+  return std::nullopt;
 }
 
 std::optional<DatabaseError> SettingsDatabase::checkIntegrity() {
@@ -203,6 +209,10 @@ bool SettingsDatabase::fileHasMoved() const {
   int moved = 0;
   if (sqlite3_file_control(connection_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
   return moved != 0;
+}
+
+void SettingsDatabase::leaveFilesAsTheyAreOnClose(bool leave) {
+  sqlite3_db_config(connection_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, leave ? 1 : 0, nullptr);
 }
 
 }  // namespace platform

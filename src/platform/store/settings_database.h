@@ -58,6 +58,10 @@ class SettingsDatabase {
   // renamed under us). SQLite in WAL mode would keep writing into the orphaned file unnoticed.
   bool fileHasMoved() const;
 
+  // For a file about to be moved aside: closing then leaves it and its -wal exactly as found,
+  // instead of checkpointing the log into a damaged file and deleting the log.
+  void leaveFilesAsTheyAreOnClose(bool leave = true);
+
  private:
   explicit SettingsDatabase(sqlite3* connection);
   static OpenedDatabase openLocation(const std::string& location);

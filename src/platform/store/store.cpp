@@ -94,7 +94,9 @@ class SettingsStore::Impl {
 
   // Logs exactly one line whichever way it goes. True when the file was moved aside.
   bool replaceDamagedFile(const std::string& why) {
-    database_.reset();  // SQLite must let go of the file before it is renamed
+    // SQLite must let go of the file before it is renamed, and touch nothing on the way out.
+    if (database_) database_->leaveFilesAsTheyAreOnClose();
+    database_.reset();
     const MovedAside moved = moveAside(file_);
     if (!moved.ok()) {
       useMemory(kLogPrefix + file_.string() + " is unusable (" + why + ") and cannot be moved aside (" +
