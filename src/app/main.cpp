@@ -1,0 +1,7 @@
+#include "app/program.h"
+
+int main(int argc, char** argv) {
+  app::Options options;
+  if (auto exitCode = app::parseOptions(argc, argv, options)) return *exitCode;
+  return app::run(options);
+}

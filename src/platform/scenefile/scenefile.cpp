@@ -1,0 +1,509 @@
+#include "platform/scenefile/scenefile.h"
+
+#include <map>
+#include <mutex>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/registry.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::mutex assetRootMutex;
+fs::path assetRootPath = "assets";
+
+// Past a few dozen the rest of a broken file's errors are noise.
+constexpr std::size_t kMaxErrors = 25;
+// Prefabs that include themselves would never end.
+constexpr int kMaxPrefabDepth = 8;
+
+bool isReferenceKind(ValueKind kind) {
+  return kind == ValueKind::Object || kind == ValueKind::Transform || kind == ValueKind::Component ||
+         kind == ValueKind::Binding;
+}
+
+bool holdsReferences(const FieldType& type) {
+  return isReferenceKind(type.kind) || (type.kind == ValueKind::List && isReferenceKind(type.element));
+}
+
+std::string describeKind(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Bool: return "true or false";
+    case ValueKind::Int: return "a whole number";
+    case ValueKind::Float: return "a number";
+    case ValueKind::String: return "a string";
+    case ValueKind::Vec3: return "[x, y, z]";
+    case ValueKind::Color: return "[r, g, b] or [r, g, b, a]";
+    case ValueKind::Sprite: return "a sprite name";
+    case ValueKind::Clip: return "a sound clip name";
+    case ValueKind::Object:
+    case ValueKind::Transform: return "an object path";
+    case ValueKind::Component: return "an object path";
+    case ValueKind::Binding: return "{\"target\": PATH, \"operation\": NAME}";
+    case ValueKind::List: return "a list";
+  }
+  return "a value";
+}
+
+class SceneFileBuilder {
+ public:
+  SceneFileBuilder(Scene& scene, LoadProgress* progress) : scene_(scene), progress_(progress) {}
+
+  void build(const json& root, const fs::path& file) {
+    if (!root.is_object()) {
+      fail(file, "", "a scene file holds one JSON object with \"objects\"");
+      return;
+    }
+    for (const auto& [key, value] : root.items()) {
+      if (key != "objects" && key != "name" && key != "about") fail(file, "", "unknown key \"" + key + "\"");
+    }
+    const json* objects = root.contains("objects") ? &root["objects"] : nullptr;
+    if (!objects || !objects->is_array()) {
+      fail(file, "", "\"objects\" must be a list of objects");
+      return;
+    }
+    const std::size_t count = objects->size();
+    for (std::size_t i = 0; i < count; ++i) {
+      buildObject((*objects)[i], nullptr, file, 0);
+      report(0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(count));
+    }
+    resolveReferences();
+    report(0.9f);
+  }
+
+  std::string errors() const {
+    std::string text;
+    for (const auto& e : errors_) {
+      if (!text.empty()) text += "\n";
+      text += e;
+    }
+    if (errors_.size() >= kMaxErrors) text += "\n(further errors not shown)";
+    return text;
+  }
+  bool ok() const { return errors_.empty(); }
+
+ private:
+  struct PendingReference {
+    Behaviour* component;
+    const FieldInfo* field;
+    const json* value;
+    fs::path file;
+  };
+
+  void report(float fraction) {
+    if (progress_) progress_->report(fraction);
+  }
+
+  void fail(const fs::path& file, const std::string& where, const std::string& what) {
+    if (errors_.size() >= kMaxErrors) return;
+    std::string line = file.string() + ": ";
+    if (!where.empty()) line += where + ": ";
+    errors_.push_back(line + what);
+  }
+
+  std::string fieldWhere(const Behaviour& component, const std::string& fieldName) const {
+    return component.gameObject().path() + ": " + component.type().name + "." + fieldName;
+  }
+
+  const json* prefab(const std::string& name, const fs::path& fromFile, const std::string& where, fs::path& prefabFile) {
+    prefabFile = assetRoot() / "prefabs" / (name + ".json");
+    auto cached = prefabs_.find(prefabFile.string());
+    if (cached != prefabs_.end()) return &cached->second;
+    std::optional<std::string> text = readAsset(prefabFile);
+    if (!text) {
+      fail(fromFile, where, "prefab \"" + name + "\" not found (" + prefabFile.string() + ")");
+      return nullptr;
+    }
+    try {
+      json parsed = json::parse(*text, nullptr, true, true);
+      if (!parsed.is_object()) {
+        fail(prefabFile, "", "a prefab file holds one object");
+        return nullptr;
+      }
+      return &(prefabs_[prefabFile.string()] = std::move(parsed));
+    } catch (const json::parse_error& e) {
+      fail(prefabFile, "", e.what());
+      return nullptr;
+    }
+  }
+
+  GameObject* buildObject(const json& desc, Transform* parent, const fs::path& file, int prefabDepth) {
+    const std::string parentPath = parent ? parent->gameObject().path() : "";
+    if (!desc.is_object()) {
+      fail(file, parentPath, "an object must be a JSON object");
+      return nullptr;
+    }
+    std::string name = desc.value("name", std::string());
+    const std::string guessPath = parentPath + "/" + (name.empty() ? "?" : name);
+    for (const auto& [key, value] : desc.items()) {
+      static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                    "prefab", "components", "children", "about"};
+      if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+        fail(file, guessPath, "unknown key \"" + key + "\"");
+      }
+    }
+
+    GameObject* object = nullptr;
+    std::vector<Behaviour*> fromPrefab;
+    if (desc.contains("prefab")) {
+      if (!desc["prefab"].is_string()) {
+        fail(file, guessPath, "\"prefab\" must be a prefab name");
+        return nullptr;
+      }
+      if (prefabDepth >= kMaxPrefabDepth) {
+        fail(file, guessPath, "prefabs nest too deep (a prefab that includes itself?)");
+        return nullptr;
+      }
+      fs::path prefabFile;
+      const json* prefabDesc = prefab(desc["prefab"].get<std::string>(), file, guessPath, prefabFile);
+      if (!prefabDesc) return nullptr;
+      object = buildObject(*prefabDesc, parent, prefabFile, prefabDepth + 1);
+      if (!object) return nullptr;
+      for (const auto& c : object->components()) fromPrefab.push_back(c.get());
+      if (!name.empty()) object->setName(name);
+    } else {
+      if (name.empty()) {
+        fail(file, guessPath, "an object needs a \"name\"");
+        name = "?";
+      }
+      object = &scene_.createObject(name, parent);
+    }
+    const std::string where = object->path();
+
+    if (desc.contains("tag")) {
+      if (desc["tag"].is_string()) object->setTag(desc["tag"].get<std::string>());
+      else fail(file, where, "\"tag\" must be a string");
+    }
+    if (desc.contains("active")) {
+      if (desc["active"].is_boolean()) object->setActive(desc["active"].get<bool>());
+      else fail(file, where, "\"active\" must be true or false");
+    }
+    Vec3 v;
+    if (desc.contains("position")) {
+      if (readVec3(desc["position"], v)) object->transform().setLocalPosition(v);
+      else fail(file, where, "\"position\" must be [x, y, z]");
+    }
+    if (desc.contains("rotation")) {
+      if (readVec3(desc["rotation"], v)) object->transform().setLocalEulerAngles(v);
+      else fail(file, where, "\"rotation\" must be [x, y, z] in degrees");
+    }
+    if (desc.contains("scale")) {
+      if (readVec3(desc["scale"], v)) object->transform().setLocalScale(v);
+      else fail(file, where, "\"scale\" must be [x, y, z]");
+    }
+
+    if (desc.contains("components")) {
+      const json& components = desc["components"];
+      if (!components.is_array()) {
+        fail(file, where, "\"components\" must be a list");
+      } else {
+        for (const json& c : components) buildComponent(c, *object, fromPrefab, file);
+      }
+    }
+    if (desc.contains("children")) {
+      const json& children = desc["children"];
+      if (!children.is_array()) {
+        fail(file, where, "\"children\" must be a list");
+      } else {
+        for (const json& child : children) buildObject(child, &object->transform(), file, prefabDepth);
+      }
+    }
+    return object;
+  }
+
+  void buildComponent(const json& desc, GameObject& object, const std::vector<Behaviour*>& fromPrefab,
+                      const fs::path& file) {
+    const std::string where = object.path();
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
+      fail(file, where, "a component needs a \"type\"");
+      return;
+    }
+    const std::string typeName = desc["type"].get<std::string>();
+    const TypeInfo* type = Registry::instance().find(typeName);
+    if (!type) {
+      fail(file, where, "unknown component type \"" + typeName + "\"");
+      return;
+    }
+    const bool add = desc.value("add", false);
+    Behaviour* component = nullptr;
+    if (!add) {
+      for (Behaviour* b : fromPrefab) {
+        if (&b->type() == type) {
+          component = b;
+          break;
+        }
+      }
+    }
+    if (!component) component = &object.addComponent(*type);
+
+    for (const auto& [key, value] : desc.items()) {
+      if (key == "type" || key == "add") continue;
+      if (key == "enabled") {
+        if (value.is_boolean()) component->setEnabled(value.get<bool>());
+        else fail(file, fieldWhere(*component, key), "expected true or false");
+        continue;
+      }
+      const FieldInfo* field = type->field(key);
+      if (!field) {
+        fail(file, fieldWhere(*component, key), "unknown field");
+        continue;
+      }
+      if (field->readOnly || !field->set) {
+        fail(file, fieldWhere(*component, key), "is read-only");
+        continue;
+      }
+      if (holdsReferences(field->type)) {
+        references_.push_back({component, field, &value, file});
+        continue;
+      }
+      std::string problem;
+      Value converted = toValue(value, field->type, nullptr, problem);
+      if (!problem.empty()) {
+        fail(file, fieldWhere(*component, key), problem);
+        continue;
+      }
+      field->set(field->isStatic ? nullptr : component, converted);
+    }
+  }
+
+  void resolveReferences() {
+    for (const PendingReference& ref : references_) {
+      std::string problem;
+      Value converted = toValue(*ref.value, ref.field->type, &ref.component->gameObject(), problem);
+      if (!problem.empty()) {
+        fail(ref.file, fieldWhere(*ref.component, ref.field->name), problem);
+        continue;
+      }
+      ref.field->set(ref.field->isStatic ? nullptr : ref.component, converted);
+    }
+  }
+
+  static bool readVec3(const json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (!j[static_cast<std::size_t>(i)].is_number()) return false;
+      out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    }
+    return true;
+  }
+
+  GameObject* resolvePath(const std::string& path, GameObject* from) const {
+    if (path.empty()) return nullptr;
+    if (path.front() == '/') return scene_.find(path);
+    if (!from) return nullptr;
+    GameObject* at = from;
+    std::size_t start = 0;
+    while (start < path.size()) {
+      std::size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      const std::string part = path.substr(start, end - start);
+      if (part == "..") {
+        at = at->parent();
+      } else if (part != "." && !part.empty()) {
+        at = scene_.findChild(at, part);
+      }
+      if (!at) return nullptr;
+      start = end + 1;
+    }
+    return at;
+  }
+
+  Value toValue(const json& j, const FieldType& type, GameObject* from, std::string& problem) const {
+    auto wrong = [&](ValueKind kind) {
+      problem = "expected " + describeKind(kind) + ", got " + j.dump();
+      return Value();
+    };
+    switch (type.kind) {
+      case ValueKind::Bool:
+        return j.is_boolean() ? Value(j.get<bool>()) : wrong(type.kind);
+      case ValueKind::Int:
+        return j.is_number_integer() ? Value(j.get<int>()) : wrong(type.kind);
+      case ValueKind::Float:
+        return j.is_number() ? Value(j.get<double>()) : wrong(type.kind);
+      case ValueKind::String:
+      case ValueKind::Sprite:
+      case ValueKind::Clip:
+        if (j.is_null() && type.kind != ValueKind::String) return Value();
+        return j.is_string() ? Value(j.get<std::string>()) : wrong(type.kind);
+      case ValueKind::Vec3: {
+        Vec3 v;
+        return readVec3(j, v) ? Value(v) : wrong(type.kind);
+      }
+      case ValueKind::Color: {
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return wrong(type.kind);
+        Color c(1.f);
+        for (std::size_t i = 0; i < j.size(); ++i) {
+          if (!j[i].is_number()) return wrong(type.kind);
+          c[static_cast<int>(i)] = j[i].get<float>();
+        }
+        return c;
+      }
+      case ValueKind::Object:
+      case ValueKind::Transform:
+      case ValueKind::Component: {
+        if (j.is_null()) return Value();
+        if (!j.is_string()) return wrong(type.kind);
+        GameObject* target = resolvePath(j.get<std::string>(), from);
+        if (!target) {
+          problem = "no object at \"" + j.get<std::string>() + "\"";
+          return Value();
+        }
+        if (type.kind != ValueKind::Component) return Value(target);
+        Behaviour* component = target->getComponent(type.componentType);
+        if (!component) {
+          const TypeInfo* wanted = Registry::instance().find(type.componentType);
+          problem = target->path() + " has no " + (wanted ? wanted->name : std::string("component of that type"));
+          return Value();
+        }
+        return Value(component);
+      }
+      case ValueKind::Binding:
+        return bindingValue(j, from, problem);
+      case ValueKind::List: {
+        if (!j.is_array()) return wrong(type.kind);
+        ValueList list;
+        FieldType element{type.element, ValueKind::Int, type.componentType};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+          list.push_back(toValue(j[i], element, from, problem));
+          if (!problem.empty()) {
+            problem = "element " + std::to_string(i) + ": " + problem;
+            return Value();
+          }
+        }
+        return list;
+      }
+    }
+    return wrong(type.kind);
+  }
+
+  Value bindingValue(const json& j, GameObject* from, std::string& problem) const {
+    if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("operation") ||
+        !j["operation"].is_string()) {
+      problem = "expected " + describeKind(ValueKind::Binding) + ", got " + j.dump();
+      return Value();
+    }
+    const std::string path = j["target"].get<std::string>();
+    const std::string operation = j["operation"].get<std::string>();
+    GameObject* target = resolvePath(path, from);
+    if (!target) {
+      problem = "no object at \"" + path + "\"";
+      return Value();
+    }
+    Behaviour* component = nullptr;
+    const OperationInfo* op = nullptr;
+    const std::string typeName = j.value("type", std::string());
+    for (const auto& c : target->components()) {
+      if (!typeName.empty() && c->type().name != typeName) continue;
+      if ((op = c->type().operation(operation))) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!component) {
+      problem = "nothing on " + target->path() + " has an operation \"" + operation + "\"";
+      return Value();
+    }
+    int intArg = 0;
+    std::string stringArg;
+    const bool hasArg = j.contains("arg");
+    switch (op->argument) {
+      case ArgumentKind::None:
+        if (hasArg) {
+          problem = "\"" + operation + "\" takes no argument";
+          return Value();
+        }
+        break;
+      case ArgumentKind::Int:
+        if (!hasArg || !j["arg"].is_number_integer()) {
+          problem = "\"" + operation + "\" takes a whole-number \"arg\"";
+          return Value();
+        }
+        intArg = j["arg"].get<int>();
+        break;
+      case ArgumentKind::String:
+        if (!hasArg || !j["arg"].is_string()) {
+          problem = "\"" + operation + "\" takes a string \"arg\"";
+          return Value();
+        }
+        stringArg = j["arg"].get<std::string>();
+        break;
+    }
+    Binding binding{component, operation, intArg, stringArg};
+    return FieldTraits<Binding>::toValue(binding);
+  }
+
+  Scene& scene_;
+  LoadProgress* progress_;
+  std::vector<std::string> errors_;
+  std::vector<PendingReference> references_;
+  std::map<std::string, json> prefabs_;
+};
+
+}  // namespace
+
+void setAssetRoot(std::filesystem::path root) {
+  std::lock_guard lock(assetRootMutex);
+  assetRootPath = std::move(root);
+}
+
+const std::filesystem::path& assetRoot() {
+  std::lock_guard lock(assetRootMutex);
+  return assetRootPath;
+}
+
+std::optional<std::string> readAsset(const std::filesystem::path& path) {
+  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const std::size_t got = SDL_RWread(file, buffer, 1, sizeof buffer);
+    if (got == 0) break;
+    text.append(buffer, got);
+  }
+  SDL_RWclose(file);
+  return text;
+}
+
+SceneFileResult loadSceneFile(const std::filesystem::path& file, const std::string& sceneName,
+                              LoadProgress* progress) {
+  SceneFileResult result;
+  std::optional<std::string> text = readAsset(file);
+  if (!text) {
+    result.error = file.string() + ": cannot read the scene file";
+    return result;
+  }
+  json root;
+  try {
+    root = json::parse(*text, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    result.error = file.string() + ": " + e.what();
+    return result;
+  }
+  if (progress) progress->report(0.3f);
+  auto scene = std::make_unique<Scene>(sceneName);
+  SceneFileBuilder builder(*scene, progress);
+  builder.build(root, file);
+  if (!builder.ok()) {
+    result.error = builder.errors();
+    return result;
+  }
+  result.scene = std::move(scene);
+  return result;
+}
+
+SceneBuilder sceneFileBuilder() {
+  return [](const std::filesystem::path& file, const std::string& name, LoadProgress& progress,
+            std::string& error) -> std::unique_ptr<Scene> {
+    SceneFileResult result = loadSceneFile(file, name, &progress);
+    error = std::move(result.error);
+    return std::move(result.scene);
+  };
+}
+
+}  // namespace platform
