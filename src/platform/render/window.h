@@ -1,0 +1,70 @@
+#pragma once
+// The game's one window and its GL context. Either a real desktop window (GL 3.3 core,
+// resizable, vsync) or an offscreen one through SDL's offscreen video driver, which is
+// how headless runs take screenshots without an X server.
+//
+// Opening never throws and never crashes: when no context can be made, open() returns
+// null and says why. Everything else in this library needs the context made here to be
+// current, and must be destroyed before the Window is.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/shader_dialect.h"
+#include "platform/render/viewport.h"
+
+struct SDL_Window;
+
+namespace platform::render {
+
+struct WindowSettings {
+  std::string title = "Siren Drive";
+  int width = 1280;
+  int height = 720;
+  bool offscreen = false;  // SDL's offscreen driver: no X server, no display
+  bool resizable = true;   // ignored offscreen
+  bool vsync = true;       // ignored offscreen
+  int multisamples = 4;    // 0 for none; falls back to none if the driver refuses
+};
+
+class Window {
+ public:
+  // Null on failure, with `error` naming what failed (driver, window or context).
+  static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Size of the drawable area in pixels (differs from the window size on high-DPI screens).
+  int width() const;
+  int height() const;
+  Viewport fullViewport() const { return {0, 0, width(), height()}; }
+
+  bool isOffscreen() const { return offscreen_; }
+  int multisamples() const { return multisamples_; }
+  const std::string& glDescription() const { return glDescription_; }
+  // Whether this desktop GL also compiles GLSL ES 3.00, so the phone dialect can be checked here.
+  bool supportsEsShaders() const;
+
+  // Presents the frame. The back buffer is undefined afterwards, so read pixels before this.
+  void swap();
+
+  // The frame drawn so far, RGBA8, rows from the top of the window down.
+  std::vector<std::uint8_t> readPixels() const;
+  void readPixels(std::vector<std::uint8_t>& rgba) const;
+
+  // For the input backend, which reads SDL events for this window.
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  Window() = default;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool offscreen_ = false;
+  int multisamples_ = 0;
+  std::string glDescription_;
+};
+
+}  // namespace platform::render
