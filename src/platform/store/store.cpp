@@ -54,8 +54,8 @@ class SettingsStore::Impl {
   }
 
   void write(std::string_view key, SettingValue value) {
+    if (database_ && database_->fileHasMoved()) reopenMovedFile();
     if (!database_) return;
-    if (database_->fileHasMoved()) reopenMovedFile();
     std::optional<DatabaseError> error = database_->write(key, value);
     if (error && error->isDamage() && !replacedAtRunTime_) {
       replacedAtRunTime_ = true;
