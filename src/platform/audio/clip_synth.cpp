@@ -426,7 +426,7 @@ Canvas siren() {
 }
 
 // Noise that repeats with the canvas: filtered once to settle the filters, then again for real, so
-// the filter state at the end carries into the start.
+// the filter state at the end carries into the start. Two low-pass poles keep it a rumble, not a hiss.
 std::vector<float> loopedNoise(long frames, double highPassHz, double lowPassHz, uint32_t seed) {
   Noise noise(seed);
   std::vector<float> white(frames);
@@ -434,13 +434,15 @@ std::vector<float> loopedNoise(long frames, double highPassHz, double lowPassHz,
   const double high = onePoleCoefficient(highPassHz);
   const double low = onePoleCoefficient(lowPassHz);
   double rumble = 0.0;
-  double output = 0.0;
+  double firstPole = 0.0;
+  double secondPole = 0.0;
   std::vector<float> filtered(frames);
   for (int pass = 0; pass < 2; ++pass) {
     for (long i = 0; i < frames; ++i) {
       rumble += high * (white[i] - rumble);
-      output += low * ((white[i] - rumble) - output);
-      filtered[i] = static_cast<float>(output);
+      firstPole += low * ((white[i] - rumble) - firstPole);
+      secondPole += low * (firstPole - secondPole);
+      filtered[i] = static_cast<float>(secondPole);
     }
   }
   return filtered;
@@ -461,14 +463,14 @@ Canvas engine() {
       {160, 0.55f, 0.9}, {200, 0.4f, 0.4}, {240, 0.3f, 0.6}, {280, 0.22f, 0.15}, {320, 0.16f, 0.8},
       {360, 0.12f, 0.35}, {400, 0.09f, 0.55}, {440, 0.07f, 0.05}, {480, 0.05f, 0.65}};
   Canvas canvas(1.0, true);
-  const std::vector<float> combustion = loopedNoise(canvas.frames(), 150.0, 1200.0, 0xE61E);
+  const std::vector<float> combustion = loopedNoise(canvas.frames(), 150.0, 900.0, 0xE61E);
   for (long i = 0; i < canvas.frames(); ++i) {
     const double t = i * kSecondsPerFrame;
     double hum = 0.0;
     for (const Partial& p : partials) hum += p.amplitude * sine.at(p.frequency * t + p.phase);
     const double firing = std::pow(0.5 + 0.5 * sine.at(40.0 * t), 3.0);
     const double throb = 1.0 + 0.08 * sine.at(4.0 * t);
-    const double sample = (hum + 1.6 * combustion[i] * firing) * throb;
+    const double sample = (hum + 3.0 * combustion[i] * firing) * throb;
     canvas.add(i, static_cast<float>(sample), kCentre);
   }
   return canvas;
