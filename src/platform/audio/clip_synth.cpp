@@ -171,6 +171,19 @@ class Canvas {
     }
   }
 
+  // Rounds off the loudest peaks (tanh, sample by sample, so a loop stays seamless): a drum loop's
+  // hits otherwise set the level and leave everything between them quiet. Higher drive, more density.
+  void saturate(double drive) {
+    float peak = 0.0f;
+    for (long i = 0; i < frames_; ++i) peak = std::max({peak, std::abs(left_[i]), std::abs(right_[i])});
+    if (peak <= 0.0f) return;
+    const double scale = drive / peak;
+    for (long i = 0; i < frames_; ++i) {
+      left_[i] = static_cast<float>(std::tanh(left_[i] * scale));
+      right_[i] = static_cast<float>(std::tanh(right_[i] * scale));
+    }
+  }
+
   // Interleaved 16-bit samples scaled so the loudest one sits at kPeakDbfs.
   std::vector<int16_t> toPcm() {
     if (!loops_) fadeEdges();
@@ -514,13 +527,13 @@ Canvas parkingBackground() {
 }
 
 void addKick(Canvas& canvas, double start) {
-  addSweep(canvas, {start, 0.35, 150.0, 48.0, 0.03, {0.001, 0.14, 0.0, 0.08}, 1.0f});
+  addSweep(canvas, {start, 0.35, 150.0, 48.0, 0.03, {0.001, 0.14, 0.0, 0.08}, 0.85f});
   addNoise(canvas, {start, 0.01, 200.0, 4000.0, {0.0005, 0.003, 0.0, 0.004}, 0.3f, 0x4B1C});
 }
 
 void addSnare(Canvas& canvas, double start) {
-  addNoise(canvas, {start, 0.2, 1500.0, 9000.0, {0.001, 0.07, 0.0, 0.05}, 0.9f, 0x5A4E});
-  addSweep(canvas, {start, 0.12, 210.0, 180.0, 0.02, {0.001, 0.05, 0.0, 0.04}, 0.35f});
+  addNoise(canvas, {start, 0.2, 1500.0, 9000.0, {0.001, 0.07, 0.0, 0.05}, 0.45f, 0x5A4E});
+  addSweep(canvas, {start, 0.12, 210.0, 180.0, 0.02, {0.001, 0.05, 0.0, 0.04}, 0.2f});
 }
 
 void addHat(Canvas& canvas, double start, float gain, uint32_t seed) {
@@ -561,6 +574,7 @@ Canvas raceBackground() {
       addNote(canvas, pad, {barStart, 4 * kBeat + 0.2, midiHz(tone - 12), 0.08f, panAt((tone % 3 - 1) * 0.4)});
     }
   }
+  canvas.saturate(1.3);
   return canvas;
 }
 
