@@ -17,9 +17,9 @@ constexpr double kPeakDbfs = -3.0;
 // ---------------------------------------------------------------------------------------------
 // Building blocks
 
-// Start-up synthesis evaluates tens of millions of partial samples; a table is several times
-// faster than std::sin and its error (below 1e-6) is far under 16-bit resolution. Hot loops hold
-// the table itself so the lookup inlines.
+// Sounds whose frequency moves every frame (sweeps, the siren, the engine's partials) read their
+// sines here: several times faster than std::sin, and the error (below 1e-6) is far under 16-bit
+// resolution. Hot loops hold the table itself so the lookup inlines.
 class SineTable {
  public:
   SineTable() {
@@ -112,7 +112,7 @@ double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 long toFrame(double seconds) { return std::lround(seconds * kRate); }
 
-// Deterministic noise (xorshift), so every run and platform synthesises identical clips.
+// Seeded noise (xorshift): the same hiss in every run, so clips and their tests never vary.
 class Noise {
  public:
   explicit Noise(uint32_t seed) : state_(seed == 0 ? 1 : seed) {}
@@ -199,7 +199,9 @@ class Canvas {
   }
 
  private:
-  static int16_t toSample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32767L, 32767L)); }
+  static int16_t toSample(double value) {
+    return static_cast<int16_t>(std::clamp(std::lround(value), -32767L, 32767L));
+  }
 
   // Every one-shot's envelope already starts and ends at zero; this guarantees it.
   void fadeEdges() {
@@ -237,13 +239,9 @@ struct Envelope {
     const double decayPerFrame = decay > 0.0 ? std::exp(-kSecondsPerFrame / decay) : 1.0;
     double excess = 1.0;  // how far above sustain the level still is, 1 down to 0
     for (long i = 0; i < frames; ++i) {
-      double level = 1.0;
-      if (i * kSecondsPerFrame < attack) {
-        level = smoothStep(i * risePerFrame);
-      } else {
-        level = sustain + (1.0 - sustain) * excess;
-        excess *= decayPerFrame;
-      }
+      const bool rising = i * kSecondsPerFrame < attack;
+      double level = rising ? smoothStep(i * risePerFrame) : sustain + (1.0 - sustain) * excess;
+      if (!rising) excess *= decayPerFrame;
       if (i >= releaseStart && release > 0.0) level *= smoothStep((frames - i) * fallPerFrame);
       result[i] = static_cast<float>(level);
     }
@@ -288,7 +286,8 @@ void addNote(Canvas& canvas, const Timbre& timbre, const Note& note) {
   for (long i = 0; i < count; ++i) {
     const double level = levels[i];
     const double brightness = timbre.brassiness > 0.0 ? std::pow(level, timbre.brassiness) : 1.0;
-    const double sum = harmonicSum(tone.sine(), 2.0 * tone.cosine(), timbre.partials, partialCount, damping * brightness);
+    const double step = damping * brightness;
+    const double sum = harmonicSum(tone.sine(), 2.0 * tone.cosine(), timbre.partials, partialCount, step);
     canvas.add(first + i, static_cast<float>(sum * level * note.gain), note.pan);
     if (timbre.vibratoDepth > 0.0) {
       tone.advanceBent(timbre.vibratoDepth * vibrato.sine());
@@ -388,7 +387,7 @@ void addModes(Canvas& canvas, double start, const std::vector<float>& excitation
   }
 }
 
-// A soft hammer: a raised-cosine bump. The shorter it is, the more high modes it excites.
+// A soft hammer blow: a half-sine bump. The shorter it is, the more high modes it excites.
 std::vector<float> hammer(double seconds, float strength) {
   const long length = std::max(2L, toFrame(seconds));
   std::vector<float> bump(length);
@@ -462,10 +461,10 @@ std::vector<float> loopedNoise(long frames, double highPassHz, double lowPassHz,
 }
 
 Canvas engine() {
+  // Idle hum of a four-cylinder at 1200 rpm: firing at 40 Hz with strong low harmonics, a half-order
+  // rumble and combustion noise pulsing with each firing. Every component repeats a whole number of
+  // times a second, so the one-second loop joins seamlessly; the backend's pitch follows the revs.
   const SineTable& sine = sineTable();
-  // Idle hum of a four-cylinder: firing at 40 Hz with strong low harmonics, a half-order rumble and
-  // combustion noise pulsing with each firing. Every component repeats a whole number of times a
-  // second, so the one-second loop joins seamlessly; the backend's pitch then follows the revs.
   struct Partial {
     double frequency;
     float amplitude;
@@ -636,8 +635,8 @@ Canvas coneHit() {
   for (size_t i = 0; i < knock.size(); ++i) {
     knock[i] = noise.next() * static_cast<float>(std::sin(kPi * i / (knock.size() - 1)));
   }
-  addModes(canvas, 0.0, knock, 0.3, {{380, 0.045, 0.25f}, {910, 0.03, 0.15f}, {1630, 0.018, 0.08f}, {2650, 0.01, 0.04f}},
-           kCentre);
+  const std::vector<Mode> body = {{380, 0.045, 0.25f}, {910, 0.03, 0.15f}, {1630, 0.018, 0.08f}, {2650, 0.01, 0.04f}};
+  addModes(canvas, 0.0, knock, 0.3, body, kCentre);
   addNoise(canvas, {0.0, 0.03, 100.0, 2500.0, {0.001, 0.008, 0.0, 0.01}, 0.35f, 0x5C0F});
   return canvas;
 }
@@ -706,10 +705,18 @@ struct Recipe {
 };
 
 const Recipe kRecipes[] = {
-    {"siren", siren},         {"alarm", alarm},         {"countdown", countdown},
-    {"buzzer", buzzer},       {"cone_hit", coneHit},    {"victory", victory},
-    {"win_sting", winSting},  {"seatbelt", seatbelt},   {"ui_tap", uiTap},
-    {"engine", engine},       {"parking_bg", parkingBackground}, {"race_bg", raceBackground},
+    {"siren", siren},
+    {"alarm", alarm},
+    {"countdown", countdown},
+    {"buzzer", buzzer},
+    {"cone_hit", coneHit},
+    {"victory", victory},
+    {"win_sting", winSting},
+    {"seatbelt", seatbelt},
+    {"ui_tap", uiTap},
+    {"engine", engine},
+    {"parking_bg", parkingBackground},
+    {"race_bg", raceBackground},
 };
 
 }  // namespace

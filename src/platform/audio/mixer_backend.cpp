@@ -133,7 +133,8 @@ VoiceId MixerBackend::play(std::string_view clip, bool loop, float sourceVolume,
   const int index = freeChannel();
   if (index < 0) {
     if (!reportedFull_) {
-      debugLog("audio: all " + std::to_string(kChannelCount) + " channels busy; '" + std::string(clip) + "' not played");
+      debugLog("audio: all " + std::to_string(kChannelCount) + " channels busy; '" + std::string(clip) +
+               "' not played");
     }
     reportedFull_ = true;
     return kNoVoice;
@@ -144,7 +145,8 @@ VoiceId MixerBackend::play(std::string_view clip, bool loop, float sourceVolume,
   // The channel is silent here, so registering the effect before playing loses no frames.
   if (Mix_RegisterEffect(index, renderChannel, nullptr, &channel.stream) == 0 ||
       Mix_PlayChannel(index, carrier_, -1) < 0) {
-    debugLog("audio: could not play '" + std::string(clip) + "' on channel " + std::to_string(index) + " (" + sdlError() + ")");
+    debugLog("audio: could not play '" + std::string(clip) + "' on channel " + std::to_string(index) + " (" +
+             sdlError() + ")");
     Mix_HaltChannel(index);
     Mix_UnregisterAllEffects(index);
     return kNoVoice;

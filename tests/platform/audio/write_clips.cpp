@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   const ClipSynth clips;
-  const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+  const double milliseconds = took.count();
   std::printf("synthesised %zu clips in %.1f ms\n", clips.names().size(), milliseconds);
   std::printf("%-12s %8s %6s %10s %10s\n", "clip", "seconds", "loops", "peak dBFS", "RMS dBFS");
 
