@@ -121,6 +121,7 @@ int run(const Options& options) {
   scenes.setBuildList({std::begin(kBuildList), std::end(kBuildList)});
   scenes.setSceneFolder(platform::assetRoot() / "scenes");
   scenes.setBuilder(platform::sceneFileBuilder());
+  scenes.setWaitForLoads(options.headless);
 
   const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
   platform::SettingsStore store(dataDir / "settings.sqlite");

@@ -23,6 +23,7 @@ void SceneLoader::LoadSceneAsync(std::string sceneName) { startSequence(loading(
 
 Sequence SceneLoader::loading(std::string sceneName) {
   auto load = Engine::instance().scenes().loadSceneAsync(sceneName);
+  lastLoad_ = load;
   if (!load) co_return;  // not in the build: no load, the caller's loading panel stays
   load->setAllowSceneActivation(false);
   for (;;) {

@@ -20,9 +20,13 @@ class SceneLoader : public platform::Behaviour {
   static void describe(platform::TypeBuilder<SceneLoader>& type);
   // Starts loading at once and returns; the switch comes when the scene is ready.
   void LoadSceneAsync(std::string sceneName);
+  // The load most recently started here (empty before the first, or for a name not in
+  // the build): its progress and gate, for the loading panel and tests.
+  const std::shared_ptr<platform::AsyncLoad>& lastLoad() const { return lastLoad_; }
 
  private:
   platform::Sequence loading(std::string sceneName);
+  std::shared_ptr<platform::AsyncLoad> lastLoad_;
 };
 
 // The loader a caller keeps in its `sceneLoader` field: the one on the caller's own object

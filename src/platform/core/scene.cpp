@@ -286,6 +286,7 @@ void SceneManager::applyPending() {
   }
   for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
     auto& load = asyncLoads_[i];
+    if (waitForLoads_ && load->worker_.joinable()) load->worker_.join();
     if (!load->prepared_.load()) continue;
     if (load->dropped_) {
       load->done_.store(true);

@@ -160,6 +160,10 @@ class SceneManager {
   void setSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
   void setBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  // Headless runs wait at the frame's end for loads in flight to be prepared, so that a
+  // script sees the same frame of the switch on every machine. The work still runs on
+  // the loader thread.
+  void setWaitForLoads(bool wait) { waitForLoads_ = wait; }
 
   Scene* current() const { return current_.get(); }
 
@@ -205,6 +209,7 @@ class SceneManager {
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
   std::string lastError_;
   std::uint64_t switches_ = 0;
+  bool waitForLoads_ = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Start-up cases of the program that a player or a packager meets.
+set -uo pipefail
+game="$1"
+fixtures="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A wrong flag prints usage and exits 2.
+"$game" --headless --no-such-flag </dev/null >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "a wrong flag should exit 2"
+grep -q -- "--headless" "$work/err" || fail "a wrong flag should print the usage"
+
+# A scene file with a broken reference or an unknown field: non-zero, naming file, object, field.
+for case in "broken_reference.json:/Panel: Button.onClick" "unknown_field.json:/Hud/Level: TextLabel.txet: unknown field"; do
+  file="${case%%:*}"
+  want="${case#*:}"
+  echo quit | "$game" --headless --data-dir "$work/data" --scene "$fixtures/$file" >"$work/out" 2>"$work/err"
+  status=$?
+  [ $status -ne 0 ] || fail "$file should refuse to start"
+  grep -qF "$file" "$work/err" || fail "$file: the message should name the file: $(cat "$work/err")"
+  grep -qF "$want" "$work/err" || fail "$file: the message should name '$want': $(cat "$work/err")"
+done
+
+# Settings written by one run are read by the next.
+printf 'prefs TotalCash 3000\nprefs musicvolume 0.25\n' | "$game" --headless --data-dir "$work/keep" >/dev/null 2>&1 \
+  || fail "writing settings should succeed"
+got="$(printf 'prefs TotalCash\nprefs musicvolume\n' | "$game" --headless --data-dir "$work/keep" 2>/dev/null)"
+[ "$got" = "$(printf '3000\n0.25')" ] || fail "settings should survive a restart, got: $got"
+
+# A settings file full of garbage: the game starts, the garbage stays on disk beside the new
+# store, and the log says so.
+mkdir -p "$work/garbage"
+head -c 4096 /dev/urandom >"$work/garbage/settings.sqlite"
+cp "$work/garbage/settings.sqlite" "$work/original"
+got="$(printf 'scene\nprefs TotalCash\n' | "$game" --headless --data-dir "$work/garbage" 2>"$work/err")"
+[ $? -eq 0 ] || fail "a garbage settings file should not stop the game"
+[ "$got" = "$(printf 'splash\nabsent')" ] || fail "a fresh store should start, got: $got"
+kept="$(ls "$work/garbage" | grep -F 'settings.sqlite.damaged-' | head -n 1)"
+[ -n "$kept" ] || fail "the damaged file should be kept beside the new store: $(ls "$work/garbage")"
+[ -n "$kept" ] && { cmp -s "$work/original" "$work/garbage/$kept" || fail "the kept file should be unchanged"; }
+[ "$(grep -c 'settings.sqlite' "$work/err")" -ge 1 ] || fail "the log should name the damaged file: $(cat "$work/err")"
+
+# A failing command prints error: and the script exits 1, the rest still runs.
+got="$(printf 'nonsense\nscene\n' | "$game" --headless --data-dir "$work/data2" 2>/dev/null)"
+status=$?
+[ $status -eq 1 ] || fail "a failed command should make the exit code 1, got $status"
+[ "$got" = "$(printf "error: unknown command 'nonsense'\nsplash")" ] || fail "the rest should still run, got: $got"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures start-up case(s) failed"
+  exit 1
+fi
+echo "all start-up cases passed"

@@ -1,0 +1,70 @@
+// A won level's bookkeeping against a real settings store.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "game/core/progress.h"
+#include "platform/store/store.h"
+
+namespace {
+
+struct ProgressTest : ::testing::Test {
+  void SetUp() override {
+    file = std::filesystem::temp_directory_path() / ("sd_progress_" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(file);
+  }
+  void TearDown() override {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  }
+  std::filesystem::path file;
+};
+
+TEST_F(ProgressTest, WinRaisesTheCounterByOneOnlyWhenTheIndexIsNotBelowIt) {
+  struct Case {
+    int counter;
+    int index;
+    int counterAfter;
+  };
+  const Case cases[] = {
+      {2, 2, 3},    // winning the level to play next unlocks the one after
+      {3, 2, 3},    // a replay of a lower level unlocks nothing
+      {0, 5, 1},    // an index above the counter raises it by one only
+      {9, 9, 10},   // the tenth level completes the mode
+      {10, 9, 10},  // ... and a replay of it stores nothing new
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(file);
+    {
+      platform::SettingsStore store(file);
+      store.setInt(game::kCareerProgressKey, c.counter);
+      store.setInt(game::kTotalCashKey, 500);
+      game::recordWin(store, game::kCareerProgressKey, c.index, game::RewardOrder::CashFirst);
+    }
+    platform::SettingsStore reopened(file);  // what was written is on disk
+    EXPECT_EQ(reopened.getInt(game::kCareerProgressKey), c.counterAfter) << c.counter << " " << c.index;
+    EXPECT_EQ(reopened.getInt(game::kTotalCashKey), 1500) << "every win pays, replays too";
+  }
+}
+
+TEST_F(ProgressTest, ReplayingAddsCashOnly) {
+  platform::SettingsStore store(file);
+  store.setInt(game::kParkingProgressKey, 2);
+  game::recordWin(store, game::kParkingProgressKey, 2);
+  game::recordWin(store, game::kParkingProgressKey, 2);
+  EXPECT_EQ(store.getInt(game::kParkingProgressKey), 3);
+  EXPECT_EQ(store.getInt(game::kTotalCashKey), 2000);
+}
+
+TEST_F(ProgressTest, FreshInstallReadsZeroAndFullVolume) {
+  platform::SettingsStore store(file);
+  for (auto key : {game::kTotalCashKey, game::kCareerProgressKey, game::kParkingProgressKey,
+                   game::kProParkingProgressKey, game::kRacingProgressKey}) {
+    EXPECT_EQ(store.getInt(key), 0) << key;
+  }
+  EXPECT_FLOAT_EQ(game::storedVolume(store), 1.f);
+  store.setFloat(game::kVolumeKey, 0.35f);
+  EXPECT_FLOAT_EQ(game::storedVolume(store), 0.35f);
+}
+
+}  // namespace
