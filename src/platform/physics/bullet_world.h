@@ -1,0 +1,168 @@
+#pragma once
+// The Bullet side of PhysicsWorld, shared by world.cpp and vehicle_body.cpp only. Nothing
+// outside this folder includes it: the game sees glm types and handles, never Bullet.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/world.h"
+
+namespace platform::physics {
+
+class VehicleAction;
+
+inline btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBullet(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBullet(const Pose& pose) {
+  return btTransform(toBullet(pose.rotation), toBullet(pose.position));
+}
+inline Pose toGlm(const btTransform& transform) {
+  return {toGlm(transform.getOrigin()), toGlm(transform.getRotation())};
+}
+
+enum class Motion { Static, Kinematic, Dynamic };
+
+// One slot of the body table. A slot is reused after its body is destroyed, under a new
+// generation, so stale handles find nothing.
+struct Body {
+  std::uint32_t generation = 0;
+  bool alive = false;
+  std::uint64_t userKey = 0;
+  float mass = 0.0f;  // the mass it moves with when dynamic; kept while kinematic
+  bool kinematic = false;
+  bool trigger = false;
+  bool collisionEnabled = true;
+  bool useGravity = true;
+  bool hasMesh = false;  // Bullet's triangle meshes cannot move under forces
+  bool inWorld = false;
+  float drag = 0.0f;
+  float angularDrag = 0.0f;
+  // Velocities after drag, just before the solver: what a new contact hit with.
+  glm::vec3 linearBeforeStep{0.0f};
+  glm::vec3 angularBeforeStep{0.0f};
+  // Destroyed in reverse: the rigid body, then its shapes, then the mesh data they point to.
+  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the root shape is last
+  std::unique_ptr<btRigidBody> rigid;
+
+  Motion motion() const {
+    if (kinematic) return Motion::Kinematic;
+    return mass > 0.0f ? Motion::Dynamic : Motion::Static;
+  }
+};
+
+// A pair of bodies in contact, keyed with `a` the lower slot index.
+struct TouchingPair {
+  BodyId a;
+  BodyId b;
+  std::uint64_t keyA = 0;
+  std::uint64_t keyB = 0;
+  bool trigger = false;
+};
+
+// What one step's manifolds say about a pair, before pairs are merged.
+struct ContactCandidate {
+  TouchingPair pair;
+  float distance = 0.0f;  // the deepest point's; negative is penetration
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+};
+
+// Decides which bodies may ever touch; Bullet asks it whenever two boxes start to overlap.
+struct PairFilter : btOverlapFilterCallback {
+  const PhysicsWorld::Impl* world = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+// Bullet's world with our drag slotted in where game engines apply it: after forces, gravity
+// and contacts have changed the velocities, before the velocities move the bodies. Applied
+// any earlier, drag would also eat the suspension impulses a raycast car gets after each
+// step, and a car under drag 200 would sink onto its chassis.
+class DragWorld : public btDiscreteDynamicsWorld {
+ public:
+  DragWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+            btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+
+ protected:
+  void integrateTransforms(btScalar timeStep) override;
+
+ private:
+  PhysicsWorld::Impl& owner_;
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  Body* find(BodyId id);
+  const Body* find(BodyId id) const;
+  // find() that logs what was asked of a missing body.
+  Body* require(BodyId id, const char* operation);
+  const Body* require(BodyId id, const char* operation) const;
+  const Body* bodyOf(const btCollisionObject* object) const;
+  BodyId idOf(const btCollisionObject* object) const;
+
+  bool canTouch(const Body& a, const Body& b) const;
+  bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
+  std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore,
+                                    bool hitTriggers) const;
+
+  void addRigid(Body& body);
+  void removeRigid(Body& body);
+  // Bullet keeps old pairs until the boxes part, so a change of who may touch whom
+  // takes the body out of the world and puts it back.
+  void refreshPairs(Body& body);
+
+  void recordVelocities();
+  void applyDrag();
+  void collectContacts();
+  bool wasTouching(const TouchingPair& pair) const;
+  glm::vec3 velocityBeforeStep(BodyId id, const glm::vec3& point) const;
+
+  // Declared in the order Bullet needs them torn down in reverse: the world goes first,
+  // while the bodies, broadphase and dispatcher it refers to still exist.
+  btDefaultCollisionConfiguration collisionConfig;
+  btCollisionDispatcher dispatcher{&collisionConfig};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter pairFilter;
+  std::vector<Body> bodies;
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<VehicleAction*> vehicles;  // in creation order; detached if the world dies first
+  std::unique_ptr<DragWorld> world;
+
+  // Contact bookkeeping, kept between steps so that steady play allocates nothing.
+  std::vector<TouchingPair> touching;  // sorted
+  std::vector<TouchingPair> touchingNext;
+  std::vector<ContactCandidate> candidates;
+  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> enterEvents;
+};
+
+bool operator<(const TouchingPair& left, const TouchingPair& right);
+std::string describe(BodyId id);
+
+// Body building (body_build.cpp): what is wrong with a description, empty when nothing;
+// then the shapes and the rigid body for a description that passed.
+std::string findProblem(const BodyDesc& desc);
+std::string findPoseProblem(const Pose& pose);  // for poses given at run time
+Pose normalized(const Pose& pose);
+std::string text(const glm::vec3& v);
+void buildBody(const BodyDesc& desc, Body& body);
+void setMassAndInertia(Body& body, float mass);
+
+// Vehicles (vehicle_body.cpp). A vehicle casts its wheel rays and pushes its chassis before
+// the world steps, as a wheel collider does inside an engine's step: the suspension impulse
+// then meets gravity in the same velocity, and a parked car reads a speed of zero.
+void updateBeforeStep(VehicleAction& vehicle);
+void updateAfterStep(VehicleAction& vehicle);  // wheel poses follow the moved chassis
+void detachFromWorld(VehicleAction& vehicle);  // for a world destroyed before its vehicles
+
+}  // namespace platform::physics
