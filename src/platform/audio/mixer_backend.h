@@ -52,7 +52,7 @@ class MixerBackend final : public AudioBackend {
   static constexpr int kChannelCount = 48;
 
   explicit MixerBackend(const ClipSynth& clips);  // clips must outlive the backend
-  ~MixerBackend() override;
+  ~MixerBackend() override;  // closes; destroy (or close) it before SDL_Quit
   MixerBackend(const MixerBackend&) = delete;
   MixerBackend& operator=(const MixerBackend&) = delete;
 
