@@ -13,6 +13,10 @@ glm::mat4 Camera::viewMatrix() const {
 
 glm::mat4 Camera::projectionMatrix(float viewportAspect) const {
   const float usedAspect = aspect > 0.0f ? aspect : viewportAspect;
+  if (orthographic) {
+    const float h = orthographicHalfHeight;
+    return glm::ortho(-h * usedAspect, h * usedAspect, -h, h, nearPlane, farPlane);
+  }
   return glm::perspective(glm::radians(verticalFovDegrees), usedAspect, nearPlane, farPlane);
 }
 

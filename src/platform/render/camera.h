@@ -1,6 +1,7 @@
 #pragma once
-// A perspective camera as a position and a rotation. Like GL (and GLM), the camera looks
+// A camera as a position and a rotation. Like GL, GLM and the scene's transforms, it looks
 // along its own -Z with +Y up: the identity rotation looks down the world's -Z axis.
+// Perspective by default; orthographic for a top-down map.
 #include <array>
 
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +18,8 @@ struct Camera {
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   float aspect = 0.0f;  // width / height; 0 takes the viewport's
+  bool orthographic = false;
+  float orthographicHalfHeight = 40.0f;  // world units from the centre to the top edge
 
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix(float viewportAspect) const;

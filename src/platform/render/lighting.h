@@ -8,9 +8,12 @@ namespace platform::render {
 
 struct Lighting {
   glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.45f, -0.8f, -0.4f));  // the way the light travels
-  glm::vec3 sunColour{1.0f, 0.94f, 0.82f};
-  glm::vec3 ambientSkyColour{0.50f, 0.58f, 0.70f};     // light from above
-  glm::vec3 ambientGroundColour{0.42f, 0.38f, 0.34f};  // light bounced up from the ground
+  // Light added on a face turned to the sun; warm, so shade reads cool beside it.
+  glm::vec3 sunColour{0.52f, 0.47f, 0.38f};
+  // Light everywhere, from the sky above and bounced up from the ground below. Sun plus
+  // sky ambient is about 1, so a colour on a sunlit roof shows as given.
+  glm::vec3 ambientSkyColour{0.60f, 0.64f, 0.72f};
+  glm::vec3 ambientGroundColour{0.56f, 0.54f, 0.50f};
   glm::vec3 skyTopColour{0.29f, 0.56f, 0.92f};
   glm::vec3 skyHorizonColour{0.78f, 0.88f, 0.97f};  // fog fades into this too
   float fogStart = 60.0f;  // distance where fog begins, in world units

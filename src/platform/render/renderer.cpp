@@ -104,6 +104,7 @@ struct Renderer::State {
   bool visible(const Frustum& frustum, MeshKind mesh, const MeshInstance& instance) const;
   void gatherVisible(const Frustum& frustum);
   void setMeshUniforms(const glm::mat4& viewProjection) const;
+  void setFogRange(const ShaderProgram& program) const;
   void drawSolid();
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
@@ -197,7 +198,13 @@ void Renderer::State::setMeshUniforms(const glm::mat4& viewProjection) const {
   glUniform3fv(p.uniform("uAmbientSky"), 1, glm::value_ptr(lighting.ambientSkyColour));
   glUniform3fv(p.uniform("uAmbientGround"), 1, glm::value_ptr(lighting.ambientGroundColour));
   glUniform3fv(p.uniform("uFogColour"), 1, glm::value_ptr(lighting.skyHorizonColour));
-  glUniform2f(p.uniform("uFogRange"), lighting.fogStart, lighting.fogEnd);
+  setFogRange(p);
+}
+
+// Without fog the range moves out of reach instead of the shaders growing a switch.
+void Renderer::State::setFogRange(const ShaderProgram& p) const {
+  const glm::vec2 range = options.fog ? glm::vec2(lighting.fogStart, lighting.fogEnd) : glm::vec2(1e30f, 2e30f);
+  glUniform2f(p.uniform("uFogRange"), range.x, range.y);
 }
 
 void Renderer::State::drawSolid() {
@@ -239,7 +246,7 @@ void Renderer::State::drawShadows(const glm::mat4& viewProjection) {
   p.use();
   glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
-  glUniform2f(p.uniform("uFogRange"), lighting.fogStart, lighting.fogEnd);
+  setFogRange(p);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

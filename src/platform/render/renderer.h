@@ -40,6 +40,7 @@ enum class Shading : std::uint8_t {
 
 struct PassOptions {
   bool drawSky = true;
+  bool fog = true;  // off for a map seen from high above
   std::optional<glm::vec4> clearColour;  // fills the viewport first, e.g. a minimap's backdrop
 };
 

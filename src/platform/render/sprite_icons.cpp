@@ -110,7 +110,7 @@ void paintRestart(SpriteCanvas& c) {
   const vec2 outward{std::cos(end), std::sin(end)};
   const vec2 along{-outward.y, outward.x};
   const vec2 base = centre + radius * outward;
-  const std::array<vec2, 3> head = {base + outward * 0.3f, base - outward * 0.3f, base + along * 0.36f};
+  const std::array<vec2, 3> head = {base + outward * 0.34f, base - outward * 0.34f, base + along * 0.42f};
   c.fill([=](vec2 p) { return unite(arc(p, centre, radius, 0.13f, radians(85.0f), end), polygon(p, head, 0.04f)); }, kWhite);
 }
 
@@ -123,17 +123,20 @@ void paintHome(SpriteCanvas& c) {
   c.erase([](vec2 p) { return roundedBox(p, {0.0f, -0.54f}, {0.15f, 0.3f}, 0.06f); });
 }
 
+float torsoShape(vec2 p) {
+  return intersect(roundedBox(p, {0.0f, -0.42f}, {0.58f, 0.5f}, 0.36f), -0.88f - p.y);
+}
+
+// A person with the belt across the chest, shoulder to hip, buckled.
 void paintSeatbelt(SpriteCanvas& c) {
-  c.fill([](vec2 p) { return circle(p, {0.0f, 0.58f}, 0.24f); }, kWhite);
-  c.fill([](vec2 p) {
-    const float torso = roundedBox(p, {0.0f, -0.42f}, {0.56f, 0.5f}, 0.34f);
-    return intersect(torso, -0.86f - p.y);
-  }, kWhite);
-  const vec2 from{-0.62f, 0.18f};
-  const vec2 to{0.5f, -0.8f};
-  c.erase([=](vec2 p) { return segment(p, from, to, 0.16f); });
-  c.fill([=](vec2 p) { return segment(p, from, to, 0.085f); }, kWhite);
-  c.fill([](vec2 p) { return roundedBox(sdf::rotate(p - vec2(0.26f, -0.59f), radians(41.0f)), {0, 0}, {0.16f, 0.09f}, 0.03f); },
+  c.fill([](vec2 p) { return circle(p, {0.0f, 0.6f}, 0.24f); }, kWhite);
+  c.fill(torsoShape, kWhite);
+  const vec2 shoulder{-0.5f, 0.02f};
+  const vec2 hip{0.44f, -0.88f};
+  c.erase([=](vec2 p) { return intersect(segment(p, shoulder, hip, 0.15f), torsoShape(p) - 0.02f); });
+  c.fill([=](vec2 p) { return intersect(segment(p, shoulder, hip, 0.075f), torsoShape(p)); }, kWhite);
+  c.erase([](vec2 p) { return roundedBox(sdf::rotate(p - vec2(0.17f, -0.6f), radians(44.0f)), {0, 0}, {0.2f, 0.14f}, 0.05f); });
+  c.fill([](vec2 p) { return roundedBox(sdf::rotate(p - vec2(0.17f, -0.6f), radians(44.0f)), {0, 0}, {0.15f, 0.09f}, 0.03f); },
          kWhite);
 }
 
@@ -148,21 +151,28 @@ void paintWheel(SpriteCanvas& c) {
   c.erase([](vec2 p) { return circle(p, {0.0f, -0.04f}, 0.09f); });
 }
 
-void paintPedal(SpriteCanvas& c, vec2 halfSize, int grooves) {
-  c.fill([=](vec2 p) { return roundedBox(p, {0, 0}, halfSize, 0.2f); }, kWhite);
-  const float spacing = 1.6f * halfSize.y / float(grooves + 1);
+// A ribbed pad; `ribs` grooves across it.
+void paintPad(SpriteCanvas& c, vec2 centre, vec2 halfSize, int ribs) {
+  c.fill([=](vec2 p) { return roundedBox(p, centre, halfSize, 0.18f); }, kWhite);
+  const float spacing = 2.0f * halfSize.y / float(ribs + 1);
   c.erase([=](vec2 p) {
     float cut = 1e9f;
-    for (int i = 0; i < grooves; ++i) {
-      const float y = -0.8f * halfSize.y + spacing * float(i + 1);
-      cut = unite(cut, segment(p, {-halfSize.x + 0.24f, y}, {halfSize.x - 0.24f, y}, 0.045f));
+    for (int i = 0; i < ribs; ++i) {
+      const float y = centre.y - halfSize.y + spacing * float(i + 1);
+      cut = unite(cut, segment(p, {centre.x - halfSize.x + 0.2f, y}, {centre.x + halfSize.x - 0.2f, y}, 0.06f));
     }
     return cut;
   });
 }
 
-void paintGas(SpriteCanvas& c) { paintPedal(c, {0.42f, 0.86f}, 4); }
-void paintBrake(SpriteCanvas& c) { paintPedal(c, {0.8f, 0.54f}, 3); }
+// The gas pedal is a tall plate hinged at the floor.
+void paintGas(SpriteCanvas& c) {
+  paintPad(c, {0.0f, 0.1f}, {0.4f, 0.76f}, 4);
+  c.fill([](vec2 p) { return roundedBox(p, {0.0f, -0.84f}, {0.52f, 0.09f}, 0.06f); }, kWhite);
+}
+
+// The brake pedal is the wide one.
+void paintBrake(SpriteCanvas& c) { paintPad(c, {0.0f, 0.0f}, {0.8f, 0.5f}, 3); }
 
 // An arrow pointing along +x, turned to face `degrees`.
 void paintArrow(SpriteCanvas& c, float degrees) {
@@ -186,7 +196,11 @@ void paintMap(SpriteCanvas& c) {
   const std::array<vec2, 4> right = {vec2(0.3f, 0.62f), vec2(0.84f, 0.76f), vec2(0.84f, -0.6f), vec2(0.3f, -0.74f)};
   c.fill([&](vec2 p) { return unite(polygon(p, left, 0.04f), polygon(p, right, 0.04f)); }, kWhite);
   c.fill([&](vec2 p) { return polygon(p, middle, 0.04f); }, grey(0.8f));
-  c.erase([](vec2 p) { return unite(circle(p, {0.56f, 0.22f}, 0.13f), segment(p, {-0.6f, -0.34f}, {-0.02f, 0.1f}, 0.05f)); });
+  // A location pin on the right-hand panel.
+  const std::array<vec2, 3> pinTip = {vec2(0.4f, 0.2f), vec2(0.72f, 0.2f), vec2(0.56f, -0.22f)};
+  c.erase([&](vec2 p) { return unite(circle(p, {0.56f, 0.24f}, 0.2f), polygon(p, pinTip, 0.0f)) - 0.05f; });
+  c.fill([&](vec2 p) { return subtract(unite(circle(p, {0.56f, 0.24f}, 0.18f), polygon(p, pinTip, 0.0f)), circle(p, {0.56f, 0.25f}, 0.07f)); },
+         vec4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void paintGear(SpriteCanvas& c) {
