@@ -9,10 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/png.h"
-#include "platform/render/renderer.h"
-#include "platform/render/ui_draw.h"
-#include "platform/render/window.h"
+#include "platform/render/render.h"
 
 namespace {
 
