@@ -8,6 +8,11 @@
 #include "game/menus/panel_toggle.h"
 #include "game/menus/scene_loader.h"
 #include "game/menus/sound_manager.h"
+#include "game/props/barrior_open.h"
+#include "game/props/camerarotator.h"
+#include "game/props/obstacle_blinking.h"
+#include "game/props/rotate.h"
+#include "game/props/sound_play_time.h"
 
 namespace game {
 
@@ -21,6 +26,11 @@ void registerGameTypes(platform::Registry& registry) {
   registry.add<SceneLoader>("SceneLoader");
   registry.add<GameManager>("GameManager");
   registry.add<Timer>("Timer");
+  registry.add<ObstacleBlinking>("ObstacleBlinking");
+  registry.add<BarriorOpen>("BarriorOpen");
+  registry.add<camerarotator>("camerarotator");
+  registry.add<Rotate>("Rotate");
+  registry.add<SoundPlayTime>("SoundPlayTime");
 }
 
 }  // namespace game
