@@ -192,6 +192,10 @@ float UiDraw::State::lineWidth(std::string_view line, int pixelSize, FontWeight 
 
 void UiDraw::State::flush() {
   if (vertices.empty()) return;
+  if (target.width <= 0 || target.height <= 0) {  // a minimised window: nothing to draw on
+    vertices.clear();
+    return;
+  }
   const std::size_t quadsQueued = vertices.size() / 4;
   if (quadsQueued > quadCapacity) {
     quadCapacity = std::max(quadsQueued, quadCapacity * 2);
@@ -268,6 +272,7 @@ bool UiDraw::drawSprite(std::string_view name, const Rect& rect, const glm::vec4
     }
     return false;
   }
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return true;
   const Turn turn(rect.centre(), rotationDegrees);
   if (frame->sliceInset > 0.0f) {
     state_->slicedSprite(*frame, rect, turn, tint);

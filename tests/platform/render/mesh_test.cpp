@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -16,6 +17,8 @@ struct Shape {
   glm::vec3 extent;  // half size along each axis
   bool closed;
 };
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << meshKindName(shape.kind); }
 
 class MeshShapeTest : public ::testing::TestWithParam<Shape> {
  protected:
