@@ -1,17 +1,129 @@
 #pragma once
-// The gameplay scene's manager.
+// The gameplay scene's manager. At scene start it sets the level up for the mode being
+// played (career, parking, pro parking, racing); each frame it shows the level number;
+// and it holds the buttons of the pause, fail and win panels and the control-scheme
+// buttons. Its `levelFailed` sequence is what the countdown runs when time is up.
+#include <vector>
+
 #include "platform/core/core.h"
 
+namespace platform {
+class Animator;
+class FollowCamera;
+class SoundSource;
+class TextLabel;
+}  // namespace platform
+
 namespace game {
+
+class SceneLoader;
 
 class GameManager : public platform::Behaviour {
  public:
   static void describe(platform::TypeBuilder<GameManager>& type);
 
+  void Start() override;
+  void Update() override;
+
+  // Buttons.
+  void pausebtn();
+  void Resbtn();
+  void ok();
+  void ook();
+  void seatbealt();
+  void minmap();
+  void Steering();
+  void Buttens();
+  void Tilt();
+  void ButtonClick();
+  void restart();
+  void nextLevel();
+  void home();
+
+  // Timed sequences.
+  platform::Sequence level();
+  platform::Sequence restartm();
+  platform::Sequence Home();
+  platform::Sequence levelFailed();
+
+  platform::GameObject* fakecar1 = nullptr;
+  platform::GameObject* fakecar2 = nullptr;
+  platform::GameObject* fakecar3 = nullptr;
+  platform::GameObject* fakecar4 = nullptr;
+  platform::GameObject* fakecar5 = nullptr;
+  platform::GameObject* fakecar6 = nullptr;
+  platform::GameObject* fakecar7 = nullptr;
+  platform::GameObject* fakecaar8 = nullptr;
+  platform::GameObject* fakecar9 = nullptr;
+  platform::GameObject* fakecar10 = nullptr;
+  platform::GameObject* blackscreen = nullptr;
+  platform::GameObject* traffic = nullptr;
+  platform::GameObject* loadpane = nullptr;
+  platform::GameObject* failPanel = nullptr;
+  platform::GameObject* pausebtan = nullptr;
+  platform::GameObject* timebar = nullptr;
+  platform::GameObject* chancebar = nullptr;
+  platform::GameObject* siren = nullptr;
+  platform::GameObject* minimap = nullptr;
+  platform::GameObject* proparkingObstacles = nullptr;
+  platform::GameObject* enviroment = nullptr;
+  platform::GameObject* AIcars = nullptr;
+  platform::GameObject* kivcam = nullptr;
+  platform::GameObject* controllerBtns = nullptr;
+  platform::GameObject* BELT = nullptr;
+  platform::GameObject* CntrlBtnRaceMode = nullptr;
+  std::vector<platform::Animator*> camerasAnimator;
+  std::vector<platform::Transform*> cars;
+  std::vector<platform::Transform*> startingpoint;
+  std::vector<platform::Transform*> levels;
+  std::vector<platform::Transform*> startPointParking;
+  std::vector<platform::Transform*> ParkingLevels;
+  std::vector<platform::Transform*> startingpointProparking;
+  std::vector<platform::Transform*> ProparkingLevels;
+  std::vector<platform::Transform*> SPRaceLevels;
+  std::vector<platform::Transform*> RacingLevels;
+
+ private:
+  platform::Transform* car = nullptr;  // the player's car, once placed
+  int levelNo = 0;
+
+ public:
+  platform::SoundSource* Alarm = nullptr;
+  platform::SoundSource* policesiren = nullptr;
+  platform::SoundSource* BGRaceSound = nullptr;
+  platform::SoundSource* countdown = nullptr;
+  platform::SoundSource* buzzer = nullptr;
+  platform::SoundSource* BGparking = nullptr;
+  platform::SoundSource* seatbelt = nullptr;
   // The live manager of the current gameplay scene; set when that scene starts.
   static inline GameManager* mnger = nullptr;
+  platform::FollowCamera* kivcamera = nullptr;
+  platform::GameObject* RacemodeCamera = nullptr;
+  platform::GameObject* InstPanelRaceMode = nullptr;
+  platform::GameObject* contdowm = nullptr;
+  std::vector<platform::GameObject*> man;
+  platform::TextLabel* levelno = nullptr;
+  std::vector<platform::GameObject*> Fakecar;
+  std::vector<platform::GameObject*> instructionPanels;
+  std::vector<platform::GameObject*> cameras;
+  int i = 0;  // the level number on show
   // Where the in-game control-scheme button is in its cycle; lives for the process.
   static inline int clickCounter = 0;
+
+ private:
+  SceneLoader* sceneLoader = nullptr;
+
+  void setUpCareer(int levelIndex);
+  void setUpParking(int levelIndex);
+  void setUpProParking(int levelIndex);
+  void setUpRacing(int levelIndex);
+  void placeCar(platform::Transform* startPoint);
+
+  // Where the career missions' intros ("level1".."level10") and the racing starts
+  // ("racelvl1".."racelvl10") plug in. They are scripted with the gameplay scene's levels
+  // and do not exist yet: both return no sequence, and Start runs nothing for them.
+  platform::Sequence careerIntro(int levelNumber);
+  platform::Sequence raceStart(int levelNumber);
 };
 
 }  // namespace game

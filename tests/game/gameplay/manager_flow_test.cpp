@@ -1,0 +1,167 @@
+// The gameplay buttons: pause and resume, the control-scheme cycle, restart, next level
+// and home, with the adverts, loads, time scale and volume each one promises.
+#include <gtest/gtest.h>
+
+#include "gameplay_fixture.h"
+#include "manager_scene.h"
+
+using namespace platform;
+using namespace gameplay_testing;
+
+namespace {
+
+int sceneLoaderObjects(const Scene& scene) {
+  int count = 0;
+  for (GameObject* root : scene.roots()) count += root->name() == "SceneLoaderObject";
+  return count;
+}
+
+TEST_F(GameplayTest, PauseFreezesAndSilencesWithOneAdvertAndResumeRestoresTheStoredVolume) {
+  store->setFloat("musicvolume", 0.6f);
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  stage.manager->pausebtn();
+  EXPECT_EQ(ads.counts().interstitial, 1);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.f);
+  world.frames(3);
+  stage.manager->Resbtn();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.6f);
+  EXPECT_EQ(ads.counts().interstitial, 1);
+}
+
+TEST_F(GameplayTest, TheSchemeButtonCyclesTiltButtonsWheelInAFreshProcess) {
+  ManagerScene stage(world.emptyScene("gameplay"));
+  const struct {
+    ControlScheme scheme;
+    int counter;
+  } presses[] = {{ControlScheme::Tilt, 1}, {ControlScheme::Buttons, 2}, {ControlScheme::Wheel, 0},
+                 {ControlScheme::Tilt, 1}};
+  for (const auto& press : presses) {
+    stage.manager->ButtonClick();
+    EXPECT_EQ(ControlSchemes::current(), press.scheme);
+    EXPECT_EQ(game::GameManager::clickCounter, press.counter);
+  }
+}
+
+TEST_F(GameplayTest, RestartReloadsGameplayInTheBackgroundWithOneAdvertAndOneLoader) {
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  stage.manager->pausebtn();
+  const int advertsBefore = ads.counts().interstitial;
+  const std::uint64_t switchesBefore = switches();
+
+  stage.manager->restart();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f) << "unfrozen at once, or the loading would never end";
+  EXPECT_EQ(ads.counts().interstitial, advertsBefore + 1);
+  EXPECT_TRUE(stage.shown("loadpane"));
+  EXPECT_FALSE(stage.shown("kivcam"));
+  stage.manager->restart();  // a second press before the switch
+  EXPECT_EQ(sceneLoaderObjects(*world.scene()), 1);
+
+  ASSERT_TRUE(framesUntilSwitch(switchesBefore));
+  EXPECT_EQ(sceneName(), "gameplay");
+}
+
+TEST_F(GameplayTest, RestartUsesTheManagersOwnLoaderWhenItHasOne) {
+  ManagerScene stage(world.emptyScene("gameplay"));
+  stage.manager->gameObject().addComponent<game::SceneLoader>();
+  world.frames(1);
+  const std::uint64_t switchesBefore = switches();
+  stage.manager->restart();
+  EXPECT_EQ(sceneLoaderObjects(*world.scene()), 0);
+  EXPECT_TRUE(framesUntilSwitch(switchesBefore));
+}
+
+TEST_F(GameplayTest, RestartsLoadingPanelGivesWayAfterTwoSecondsIfTheSceneIsStillThere) {
+  // A build without the gameplay scene: the load never comes, the panel still closes.
+  Engine::instance().scenes().setBuildList({"splash", "MainMenu"});
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  stage.manager->restart();
+  world.advance(1.9);
+  EXPECT_TRUE(stage.shown("loadpane"));
+  world.advance(0.2);
+  EXPECT_FALSE(stage.shown("loadpane"));
+  EXPECT_TRUE(stage.shown("kivcam"));
+}
+
+TEST_F(GameplayTest, HomeShowsThreeAdvertsAndOpensTheMenuAfterASecondWithTheStoredVolume) {
+  store->setFloat("musicvolume", 0.4f);
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  AudioListener::setVolume(0.f);
+  Time::setTimeScale(0.f);
+  stage.manager->home();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_TRUE(stage.shown("loadpane"));
+  EXPECT_EQ(ads.counts().interstitial, 1);
+  world.advance(0.95);
+  EXPECT_EQ(sceneName(), "gameplay");
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.f);
+  world.advance(0.1);
+  EXPECT_EQ(sceneName(), "MainMenu");
+  EXPECT_EQ(ads.counts().interstitial, 3);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.4f);
+}
+
+// Next level, for each mode: only the played mode's index counts and moves.
+class NextLevel : public GameplayTest, public ::testing::WithParamInterface<int> {
+ protected:
+  static int& indexOf(int mode) {
+    switch (mode) {
+      case 0: return game::Level_Selection::LevelNO;
+      case 1: return game::Level_Selection::parkinglevel;
+      case 2: return game::Level_Selection::ProParking;
+      default: return game::Level_Selection::Racinglvl;
+    }
+  }
+  // The played mode at `played`, every other mode at `others`.
+  static void setIndices(int mode, int played, int others) {
+    for (int m = 0; m < 4; ++m) indexOf(m) = m == mode ? played : others;
+  }
+};
+
+TEST_P(NextLevel, AdvancesOnlyThePlayedModeAndLoadsGameplayASecondLater) {
+  const int mode = GetParam();
+  game::MainMenu::ModeNo = mode;
+  setIndices(mode, 3, kLevels - 1);  // every other mode sits at its last level
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  const std::uint64_t switchesBefore = switches();
+
+  stage.manager->nextLevel();
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(indexOf(m), m == mode ? 4 : kLevels - 1) << "mode " << m;
+  EXPECT_EQ(ads.counts().interstitial, 1);
+  EXPECT_TRUE(stage.shown("loadpane"));
+  world.advance(0.95);
+  EXPECT_EQ(switches(), switchesBefore);
+  world.advance(0.1);
+  EXPECT_EQ(switches(), switchesBefore + 1);
+  EXPECT_EQ(sceneName(), "gameplay");
+}
+
+TEST_P(NextLevel, AtThePlayedModesLastLevelOpensTheMenuAtOnceWithoutAdvertOrPanel) {
+  const int mode = GetParam();
+  game::MainMenu::ModeNo = mode;
+  setIndices(mode, kLevels - 1, 0);
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+
+  stage.manager->nextLevel();
+  EXPECT_EQ(indexOf(mode), kLevels - 1);
+  EXPECT_EQ(ads.counts().interstitial, 0);
+  EXPECT_FALSE(stage.shown("loadpane"));
+  world.frames(1);
+  EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+std::string modeName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const names[] = {"career", "parking", "pro_parking", "racing"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, NextLevel, ::testing::Values(0, 1, 2, 3), modeName);
+
+}  // namespace
