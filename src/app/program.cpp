@@ -17,10 +17,8 @@
 #include "platform/core/core.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
-#include "platform/motion/animator.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
-#include "platform/ui/widgets.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -89,14 +87,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   }
   if (seedOption->count() > 0) options.seed = seedOption->as<unsigned>();
   return std::nullopt;
-}
-
-void registerAllTypes() {
-  platform::Registry& registry = platform::Registry::instance();
-  platform::registerWidgetTypes(registry);
-  platform::registerAudioTypes(registry);
-  registry.add<platform::Animator>("Animator");
-  game::registerGameTypes(registry);
 }
 
 fs::path findAssetRoot(const char* argv0) {
