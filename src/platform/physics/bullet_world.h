@@ -111,8 +111,7 @@ struct PhysicsWorld::Impl {
 
   bool canTouch(const Body& a, const Body& b) const;
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
-  std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore,
-                                    bool hitTriggers) const;
+  std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers);
 
   void addRigid(Body& body);
   void removeRigid(Body& body);
@@ -144,6 +143,10 @@ struct PhysicsWorld::Impl {
   std::vector<ContactCandidate> candidates;
   std::vector<ContactEvent> events;
   std::vector<ContactEvent> enterEvents;
+
+  // Raycast scratch (raycast.cpp), kept so that rays allocate nothing once warm.
+  std::vector<int> rayChildren;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);

@@ -57,7 +57,7 @@ class WheelRaycaster : public btVehicleRaycaster {
     return world->find(hit->body)->rigid.get();
   }
 
-  const PhysicsWorld::Impl* world = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
   BodyId chassis;
   std::vector<BodyId> grounds;  // one per wheel, in wheel order, for the current step
 };

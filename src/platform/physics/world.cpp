@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/log/log.h"
 #include "platform/physics/bullet_world.h"
 
@@ -18,22 +16,6 @@ bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 void logProblem(const char* operation, BodyId id, const std::string& problem) {
   debugLog(std::string("physics: ") + operation + " on " + describe(id) + ": " + problem);
 }
-
-// Ray queries skip what the world says they cannot hit, and the body asked to be ignored.
-struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  FilteredRayCallback(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore,
-                      bool hitTriggers)
-      : ClosestRayResultCallback(from, to), world(world), ignore(ignore), hitTriggers(hitTriggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Body* body = world.bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return body != nullptr && world.rayCanHit(*body, ignore, hitTriggers);
-  }
-
-  const PhysicsWorld::Impl& world;
-  BodyId ignore;
-  bool hitTriggers;
-};
 
 }  // namespace
 
@@ -150,25 +132,6 @@ bool PhysicsWorld::Impl::rayCanHit(const Body& body, BodyId ignore, bool hitTrig
   if (body.trigger && !hitTriggers) return false;
   const Body* ignored = find(ignore);
   return ignored != &body;
-}
-
-std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,
-                                                      bool hitTriggers) const {
-  const btScalar length = (to - from).length();
-  if (!(length > 0)) return std::nullopt;
-  FilteredRayCallback callback(*this, from, to, ignore, hitTriggers);
-  // Bullet's default ray against a convex shape may stop centimetres short of a small box;
-  // wheels standing on kerbs and props need the exact surface.
-  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  world->rayTest(from, to, callback);
-  if (!callback.hasHit()) return std::nullopt;
-  RaycastHit hit;
-  hit.point = toGlm(callback.m_hitPointWorld);
-  hit.normal = toGlm(callback.m_hitNormalWorld.normalized());
-  hit.body = idOf(callback.m_collisionObject);
-  hit.userKey = bodyOf(callback.m_collisionObject)->userKey;
-  hit.distance = callback.m_closestHitFraction * length;
-  return hit;
 }
 
 void PhysicsWorld::Impl::addRigid(Body& body) {
