@@ -34,6 +34,7 @@ class PlayerInput {
  public:
   static DriveInput combined();
   static void setSource(int source, const DriveInput& input);  // source: see kSource...
+  static DriveInput source(int source);
   static void clear();
   static constexpr int kSourceTouch = 0;
   static constexpr int kSourceKeyboard = 1;
