@@ -91,6 +91,17 @@ class VehicleAction {
     for (std::size_t i = 0; i < wheels.size(); ++i) readWheel(i, body);
   }
 
+  // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
+  // by; its wheels still find the road and roll along it.
+  void castOnly(const Body& body) {
+    raycaster.grounds.clear();
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+      vehicle.updateWheelTransform(i, false);
+      vehicle.rayCast(vehicle.getWheelInfo(i));
+      readWheel(static_cast<std::size_t>(i), body);
+    }
+  }
+
   // What the wheel's ray found, in the frame it was cast from.
   void readWheel(std::size_t index, const Body& body) {
     const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(index));
@@ -148,7 +159,12 @@ class VehicleAction {
 
 void updateBeforeStep(VehicleAction& vehicle) {
   const Body* body = vehicle.activeChassis();
-  if (body != nullptr) vehicle.castAndPush(*body);
+  if (body == nullptr) return;
+  if (body->motion() == Motion::Dynamic) {
+    vehicle.castAndPush(*body);
+  } else {
+    vehicle.castOnly(*body);
+  }
 }
 
 void updateAfterStep(VehicleAction& vehicle) {

@@ -4,7 +4,10 @@
 //
 // Chassis space is the body's own: origin at its centre of mass, forward -z, right +x, up +y.
 // The vehicle steps with the world it was made in, and pauses while its chassis is out of
-// that world. Destroy it before destroying its chassis body.
+// that world. While the chassis is kinematic the wheels only read the road (no tyre forces);
+// with the chassis' collision off they still carry it. Wheel rays see solid bodies only,
+// never triggers or the car's own chassis; what a wheel stands on is not pushed back.
+// Destroy the vehicle before its chassis body; outliving the world is harmless.
 #include <memory>
 #include <vector>
 

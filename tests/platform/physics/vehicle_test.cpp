@@ -176,6 +176,30 @@ TEST_F(Car, PausesWhileItsChassisIsOutOfTheWorld) {
   EXPECT_GT(car.forwardSpeed(), 0.5f);
 }
 
+TEST_F(Car, OnAKinematicChassisFollowsItsPosesAndStillReadsTheRoad) {
+  world.setKinematic(car.chassis(), true);
+  Pose pose = chassisPose();
+  for (int i = 0; i < 50; ++i) {
+    pose.position.z -= 0.2f;  // 10 m/s
+    world.moveKinematic(car.chassis(), pose);
+    car.drive(setup.maxEngineForce, 0.0f, 0.3f);  // no effect without mass
+    world.step();
+    ASSERT_EQ(chassisPose().position, pose.position);
+  }
+  for (int i = 0; i < car.wheelCount(); ++i) {
+    const WheelState& wheel = car.wheelState(i);
+    EXPECT_TRUE(wheel.inContact) << i;
+    EXPECT_NEAR(wheel.contactPoint.y, 0.0f, 1e-4f);
+    EXPECT_TRUE(std::isfinite(wheel.spin));
+    EXPECT_NEAR(wheel.pose.position.z, pose.position.z + car.wheelDesc(i).connectionPoint.z, 1e-3f);
+  }
+
+  world.setKinematic(car.chassis(), false);
+  run(50, setup.maxEngineForce, 0.0f, 0.0f);
+  EXPECT_GT(car.forwardSpeed(), 3.0f);
+  EXPECT_GT(upOf(chassisPose()).y, 0.99f);
+}
+
 TEST(Vehicle, OutlivingItsWorldIsHarmless) {
   VehicleBody car;
   {
