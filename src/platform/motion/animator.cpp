@@ -152,7 +152,10 @@ void Animator::stopTracks(const std::string& flag) {
   }
 }
 
+// Most clips move the animator's own object, which lives as long as the animator; only
+// other targets need the (linear) look-up in the scene.
 bool Animator::targetAlive(const Track& track) const {
+  if (track.targetObject == &gameObject()) return true;
   return scene().contains(track.targetObject) && track.targetObject->id() == track.targetId;
 }
 
