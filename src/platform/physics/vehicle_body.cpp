@@ -1,5 +1,6 @@
 #include "platform/physics/vehicle_body.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,7 +98,9 @@ class VehicleAction {
     raycaster.grounds.clear();
     for (int i = 0; i < vehicle.getNumWheels(); ++i) {
       vehicle.updateWheelTransform(i, false);
-      vehicle.rayCast(vehicle.getWheelInfo(i));
+      btWheelInfo& wheel = vehicle.getWheelInfo(i);
+      vehicle.rayCast(wheel);
+      wheel.m_wheelsSuspensionForce = 0;
       readWheel(static_cast<std::size_t>(i), body);
     }
   }
@@ -113,6 +116,7 @@ class VehicleAction {
     state.ground = state.inContact && index < raycaster.grounds.size() ? raycaster.grounds[index] : BodyId{};
     state.suspensionLength = info.m_raycastInfo.m_suspensionLength;
     state.suspensionTravel = state.suspensionLength / desc.suspensionRestLength;
+    state.suspensionForce = state.inContact ? std::min(info.m_wheelsSuspensionForce, info.m_maxSuspensionForce) : 0.0f;
     const btTransform& chassisTransform = body.rigid->getWorldTransform();
     state.mountPose = {toGlm(chassisTransform * toBullet(desc.connectionPoint)), toGlm(chassisTransform.getRotation())};
     if (state.inContact) {

@@ -44,6 +44,7 @@ struct WheelState {
   BodyId ground;                 // what the wheel stands on, if anything
   float suspensionLength = 0.0f;  // mount to wheel centre
   float suspensionTravel = 1.0f;  // suspensionLength / rest length: 1 fully extended
+  float suspensionForce = 0.0f;   // N, pushing the chassis up along the contact normal
   float spin = 0.0f;             // radians the wheel has rolled, wrapped to one turn
   Pose pose;                     // wheel centre, steered and rolling: for drawing
   // The mount point, turned with the chassis. In this frame the contact point lies at

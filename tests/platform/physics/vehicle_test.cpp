@@ -61,6 +61,7 @@ TEST_F(Car, ParkedStandsOnAllFourWheelsAndReadsTheirContacts) {
     EXPECT_LT(wheel.suspensionLength, desc.suspensionRestLength);
     EXPECT_NEAR(wheel.suspensionTravel, wheel.suspensionLength / desc.suspensionRestLength, 1e-6f);
     EXPECT_NEAR(wheel.pose.position.y, desc.radius, 0.01f);  // the wheel centre, one radius up
+    EXPECT_NEAR(wheel.suspensionForce, setup.chassis.mass * 9.81f / 4.0f, 150.0f);  // a quarter of the weight
     // What an anti-roll bar reads: the contact point in the mount's frame.
     const glm::vec3 local = glm::inverse(wheel.mountPose.rotation) * (wheel.contactPoint - wheel.mountPose.position);
     EXPECT_NEAR(-local.y - desc.radius, wheel.suspensionLength, 1e-3f);
