@@ -62,17 +62,17 @@ void Level_Selection::drawLevelButtons() const {
   if (!content || content->childCount() == 0) return;
   const int levelsWon = storedInt(levelsPref);
   const int buttons = content->childCount();
+  // Every level won: the last one still looks current rather than completed.
+  const int current = std::clamp(levelsWon, 0, buttons - 1);
   for (int i = 0; i < buttons; ++i) {
     platform::GameObject& button = content->child(i)->gameObject();
     if (i < levelsWon) {
       showSprite(button, repeating(completed, i));
-    } else {
+    } else if (i != current) {
       showSprite(button, &lockImg);
       setInteractable(button, false);
     }
   }
-  // Every level won: the last one still looks current rather than completed.
-  const int current = std::clamp(levelsWon, 0, buttons - 1);
   platform::GameObject& currentButton = content->child(current)->gameObject();
   showSprite(currentButton, repeating(activeImg, current));
   setInteractable(currentButton, true);
