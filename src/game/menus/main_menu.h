@@ -4,6 +4,7 @@
 // panel change covers the screen with the loading panel for a second while an interstitial
 // is asked for, then swaps the panels; what shows is nothing but the panels' active flags.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/core.h"
