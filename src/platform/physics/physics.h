@@ -16,6 +16,9 @@
 
 namespace platform {
 
+class PhysicsSystem;
+struct RigidBodyRecord;
+
 class RigidBody : public Behaviour {
  public:
   static void describe(TypeBuilder<RigidBody>& type);
@@ -41,17 +44,36 @@ class RigidBody : public Behaviour {
   void addForceAtPosition(const Vec3& force, const Vec3& worldPoint);
   // Puts the body where its transform is now, at rest (a teleport).
   void resetToTransform();
+  // Where physics has the object (its transform after the last step; the transform
+  // itself for a body not in the world).
+  Vec3 position() const;
+  Quat rotation() const;
+  // Is the body in the world now? (false while hidden, or before its first step)
+  bool inWorld() const;
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
+  RigidBodyRecord* record_ = nullptr;
 };
 
+// A shape on an object. Its fields are read when its body is built: when the object is
+// shown or the collider enabled; `refresh()` rebuilds after changing them at run time.
 class Collider : public Behaviour {
  public:
+  ~Collider() override;
   bool isTrigger = false;
   Vec3 center{0.f};  // local offset of the shape
+  void refresh();
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
 };
 
 class BoxCollider : public Collider {
@@ -88,17 +110,31 @@ struct WheelHit {
 
 // A wheel of the RigidBody above it: a ray-cast suspension. Its own transform is the
 // wheel's mounting point (the suspension's top); the drawn wheel follows `visual`.
+//
+// The suspension hangs along the object's -y, the axle is its x; fully extended the wheel's
+// centre is `suspensionDistance` below the mount, and it may compress all the way up.
 class WheelCollider : public Behaviour {
  public:
   static void describe(TypeBuilder<WheelCollider>& type);
+  ~WheelCollider() override;
   float radius = 0.35f;
   float suspensionDistance = 0.3f;
   bool steered = false;
   bool driven = false;
   Transform* visual = nullptr;  // the spinning wheel model, moved to the wheel's pose
+  // Spring and dampers per kilogram of the car (four wheels sag by g / (4 x stiffness)),
+  // grip as the largest tyre force over the wheel's load, and how much the side force
+  // rolls the body (0 none, 1 a real, tippy car).
+  float suspensionStiffness = 35.f;
+  float dampingCompression = 4.f;
+  float dampingRelaxation = 5.f;
+  float grip = 1.5f;
+  float rollInfluence = 0.1f;
 
   bool getGroundHit(WheelHit& hit) const;
   bool isGrounded() const;
+  // What the wheel stands on (the collider's object), or nullptr.
+  GameObject* groundObject() const;
   // The wheel's pose now (suspension and steering applied).
   Vec3 wheelPosition() const;
   Quat wheelRotation() const;
@@ -107,6 +143,22 @@ class WheelCollider : public Behaviour {
   void setMotorTorque(float newtons);
   void setBrakeTorque(float newtons);
   void setSteerAngle(float degrees);
+  float motorTorque() const { return motor_; }
+  float brakeTorque() const { return brake_; }
+  float steerAngle() const { return steer_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
+  RigidBodyRecord* record_ = nullptr;  // the car it belongs to, once built
+  int index_ = -1;                     // its wheel on that car
+  Quat visualTurn_{1.f, 0.f, 0.f, 0.f};  // the visual's rotation relative to the car's
+  float motor_ = 0.f;
+  float brake_ = 0.f;
+  float steer_ = 0.f;
 };
 
 // Ray cast against every collider of the scene (triggers ignored).
@@ -118,6 +170,9 @@ struct RaycastHit {
 };
 std::optional<RaycastHit> raycast(Scene& scene, const Vec3& from, const Vec3& to, const GameObject* ignore = nullptr);
 
+// Registers "RigidBody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"
+// and "WheelCollider". The world behind them is the scene's PhysicsSystem
+// (physics_system.h), made when the first of them comes alive.
 void registerPhysicsTypes(Registry& registry);
 
 }  // namespace platform
