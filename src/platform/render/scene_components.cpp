@@ -5,7 +5,8 @@ namespace platform {
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& type) {
   type.field("mesh", &MeshRenderer::mesh)
       .field("color", &MeshRenderer::color)
-      .field("castShadow", &MeshRenderer::castShadow);
+      .field("castShadow", &MeshRenderer::castShadow)
+      .field("unlit", &MeshRenderer::unlit);
 }
 
 void Camera::describe(TypeBuilder<Camera>& type) {

@@ -16,6 +16,7 @@ class MeshRenderer : public Behaviour {
   std::string mesh = "box";
   Color color{0.8f, 0.8f, 0.8f, 1.f};
   bool castShadow = false;  // a soft blob under cars and characters
+  bool unlit = false;       // the colour as given, without sun or shade: lamps, siren lights, road paint
 };
 
 // A camera; among the shown ones, the highest depth draws the screen. A camera with a
@@ -30,6 +31,7 @@ class Camera : public Behaviour {
   bool orthographic = false;
   float orthographicSize = 40.f;  // half height in metres, for a top-down map
   // x y width height in 0..1 of the screen; the default fills it.
+  // The origin is measured from the screen's bottom-left corner, y up.
   Vec3 viewportOrigin{0.f, 0.f, 0.f};
   Vec3 viewportSize{1.f, 1.f, 0.f};
   bool overlay = false;  // drawn over the main camera's picture (minimap), not instead of it
