@@ -1,0 +1,128 @@
+#include <algorithm>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/ui.h"
+
+namespace platform::ui {
+
+CanvasFit CanvasFit::forWindow(float width, float height) {
+  CanvasFit fit;
+  fit.windowWidth = std::max(width, 0.0f);
+  fit.windowHeight = std::max(height, 0.0f);
+  fit.scale = std::min(fit.windowWidth / kReferenceWidth, fit.windowHeight / kReferenceHeight);
+  return fit;
+}
+
+render::Rect CanvasFit::canvasRect() const {
+  const float width = kReferenceWidth * scale;
+  const float height = kReferenceHeight * scale;
+  return {(windowWidth - width) / 2.0f, (windowHeight - height) / 2.0f, width, height};
+}
+
+glm::vec2 CanvasFit::toWindow(glm::vec2 reference) const {
+  return {reference.x * scale, windowHeight - reference.y * scale};
+}
+
+glm::vec2 CanvasFit::toReference(glm::vec2 window) const {
+  if (scale <= 0.0f) return {0.0f, 0.0f};
+  return {window.x / scale, (windowHeight - window.y) / scale};
+}
+
+render::Rect layoutRect(const UIRect& rect, const render::Rect& parent, float scale) {
+  if (rect.stretch) return parent;
+  // The anchor and the pivot are measured up from the bottom; window rows run down.
+  const float anchorX = parent.x + rect.anchor.x * parent.width;
+  const float anchorY = parent.y + (1.0f - rect.anchor.y) * parent.height;
+  const float pivotX = anchorX + rect.offset.x * scale;
+  const float pivotY = anchorY - rect.offset.y * scale;
+  const float width = std::max(rect.size.x, 0.0f) * scale;
+  const float height = std::max(rect.size.y, 0.0f) * scale;
+  return {pivotX - rect.pivot.x * width, pivotY - (1.0f - rect.pivot.y) * height, width, height};
+}
+
+void UiLayout::clear() {
+  nodes_.clear();
+  driveControls_.clear();
+}
+
+void UiLayout::build(const Scene& scene, const CanvasFit& fit) {
+  clear();
+  fit_ = fit;
+  for (GameObject* root : scene.roots()) visit(*root, -1, fit.rootRect());
+}
+
+namespace {
+
+template <class T>
+T* enabledAs(Behaviour* behaviour) {
+  auto* typed = dynamic_cast<T*>(behaviour);
+  return typed && behaviour->enabled() ? typed : nullptr;
+}
+
+}  // namespace
+
+void UiLayout::visit(GameObject& object, int parent, const render::Rect& parentRect) {
+  if (!object.activeInHierarchy()) return;
+  UiNode node;
+  for (const auto& component : object.components()) {
+    Behaviour* behaviour = component.get();
+    if (behaviour->destroyed()) continue;
+    if (auto* rect = dynamic_cast<const UIRect*>(behaviour)) {
+      if (!node.layout) node.layout = rect;
+    } else if (auto* image = enabledAs<Image>(behaviour)) {
+      if (!node.image) node.image = image;
+    } else if (auto* label = enabledAs<TextLabel>(behaviour)) {
+      if (!node.label) node.label = label;
+    } else if (auto* button = enabledAs<Button>(behaviour)) {
+      if (!node.button) node.button = button;
+    } else if (auto* slider = enabledAs<Slider>(behaviour)) {
+      if (!node.slider) node.slider = slider;
+    } else if (auto* control = enabledAs<TouchControl>(behaviour)) {
+      if (!node.control) node.control = control;
+      driveControls_.push_back(control);
+    } else if (auto* drive = enabledAs<DriveControl>(behaviour)) {
+      driveControls_.push_back(drive);
+    }
+  }
+
+  int childParent = parent;
+  render::Rect childRect = parentRect;
+  if (node.layout) {
+    node.object = &object;
+    node.parent = parent;
+    node.rect = layoutRect(*node.layout, parentRect, fit_.scale);
+    childParent = int(nodes_.size());
+    childRect = node.rect;
+    nodes_.push_back(node);
+  }
+  for (Transform* child : object.transform().children()) visit(child->gameObject(), childParent, childRect);
+}
+
+const UiNode* UiLayout::find(std::uint64_t objectId) const {
+  const int index = indexOf(objectId);
+  return index >= 0 ? &nodes_[std::size_t(index)] : nullptr;
+}
+
+int UiLayout::indexOf(std::uint64_t objectId) const {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i].object->id() == objectId) return int(i);
+  }
+  return -1;
+}
+
+int UiLayout::hitTest(glm::vec2 point) const {
+  for (int i = int(nodes_.size()) - 1; i >= 0; --i) {
+    const UiNode& node = nodes_[std::size_t(i)];
+    if (node.catchesFingers() && node.rect.contains(point)) return i;
+  }
+  return -1;
+}
+
+int UiLayout::fingerOwner(int hit) const {
+  for (int i = hit; i >= 0; i = nodes_[std::size_t(i)].parent) {
+    if (nodes_[std::size_t(i)].takesFingers()) return i;
+  }
+  return -1;
+}
+
+}  // namespace platform::ui
