@@ -1,0 +1,183 @@
+#include "platform/ads/house_ads_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log/log.h"
+#include "platform/scenefile/scenefile.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kLinksAsset = "settings/links.json";
+
+// Inside the card, in reference pixels from its top-left corner.
+constexpr float kCloseSize = 60.0f;
+constexpr float kCloseInset = 16.0f;
+constexpr float kTileTop = 108.0f;
+constexpr float kTileWidth = 330.0f;
+constexpr float kTileHeight = 300.0f;
+constexpr float kTileGap = 30.0f;
+constexpr float kPlayWidth = 200.0f;
+constexpr float kPlayHeight = 60.0f;
+constexpr float kPlayBottomInset = 22.0f;
+
+std::string textOf(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+bool parseHouseAdLinks(std::string_view json, HouseAdLinks& links, std::string& error) {
+  const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false, true);
+  if (parsed.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  if (!parsed.is_object()) {
+    error = "expected an object of names and pages";
+    return false;
+  }
+  links.games[0] = {textOf(parsed, "siblingGame1Name"), textOf(parsed, "siblingGame1StorePage")};
+  links.games[1] = {textOf(parsed, "siblingGame2Name"), textOf(parsed, "siblingGame2StorePage")};
+  return true;
+}
+
+HouseAdLinks loadHouseAdLinks() {
+  HouseAdLinks links;
+  const std::optional<std::string> text = readAsset(assetRoot() / kLinksAsset);
+  if (!text) {
+    debugLog(std::string("ads: no ") + kLinksAsset + "; the house adverts show without names");
+    return links;
+  }
+  std::string error;
+  if (!parseHouseAdLinks(*text, links, error)) {
+    debugLog(std::string("ads: ") + kLinksAsset + ": " + error + "; the house adverts show without names");
+    return HouseAdLinks{};
+  }
+  return links;
+}
+
+HouseAdsView::HouseAdsView(AdService& ads, DeviceService* device, HouseAdLinks links)
+    : ads_(ads), device_(device), links_(std::move(links)), requestsSeen_(ads.counts().interstitial) {}
+
+void HouseAdsView::update(double realSeconds) {
+  now_ += realSeconds;
+  const int requests = ads_.counts().interstitial;
+  const bool fresh = requests > requestsSeen_;
+  requestsSeen_ = requests;
+  if (cardOpen_ || !ads_.interstitialOpen()) return;
+  const bool rested = !cardEverShown_ || now_ - lastClosed_ >= kSecondsBetweenCards;
+  if (fresh && rested) {
+    cardOpen_ = true;
+    cardEverShown_ = true;
+    pressed_.fill(Spot::None);
+    return;
+  }
+  ads_.closeInterstitial();  // unfilled: this request shows nothing, ever
+}
+
+void HouseAdsView::close() {
+  if (!cardOpen_) return;
+  cardOpen_ = false;
+  lastClosed_ = now_;
+  ads_.closeInterstitial();
+}
+
+namespace {
+
+bool overlaps(const render::Rect& a, const render::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether a widget a finger would use lies under `spot`.
+bool coversControls(const ui::UiLayout& layout, const render::Rect& spot) {
+  for (const ui::UiNode& node : layout.nodes()) {
+    if (node.takesFingers() && overlaps(node.rect, spot)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void HouseAdsView::arrange(const ui::UiLayout& layout) {
+  fit_ = layout.fit();
+  for (bool left : {true, false}) {
+    const render::Rect corner = bannerSpot(left, true);
+    (left ? bannerLeft_ : bannerRight_) = coversControls(layout, corner) ? bannerSpot(left, false) : corner;
+  }
+}
+
+render::Rect HouseAdsView::bannerSpot(bool left, bool inCorner) const {
+  const float width = px(kBannerWidth);
+  const float fromSide = px(inCorner ? kBannerEdgeMargin : kBannerCornerInset);
+  const float x = left ? fromSide : fit_.windowWidth - fromSide - width;
+  return {x, px(kBannerEdgeMargin), width, px(kBannerHeight)};
+}
+
+render::Rect HouseAdsView::cardRect() const {
+  const float width = px(kCardWidth);
+  const float height = px(kCardHeight);
+  return {(fit_.windowWidth - width) / 2.0f, (fit_.windowHeight - height) / 2.0f, width, height};
+}
+
+render::Rect HouseAdsView::closeButtonRect() const {
+  const render::Rect card = cardRect();
+  return {card.x + card.width - px(kCloseInset + kCloseSize), card.y + px(kCloseInset), px(kCloseSize), px(kCloseSize)};
+}
+
+render::Rect HouseAdsView::gameTileRect(int game) const {
+  const render::Rect card = cardRect();
+  const float left = (kCardWidth - 2.0f * kTileWidth - kTileGap) / 2.0f + float(game) * (kTileWidth + kTileGap);
+  return {card.x + px(left), card.y + px(kTileTop), px(kTileWidth), px(kTileHeight)};
+}
+
+render::Rect HouseAdsView::playButtonRect(int game) const {
+  const render::Rect tile = gameTileRect(game);
+  return {tile.x + (tile.width - px(kPlayWidth)) / 2.0f, tile.y + tile.height - px(kPlayBottomInset + kPlayHeight),
+          px(kPlayWidth), px(kPlayHeight)};
+}
+
+HouseAdsView::Spot HouseAdsView::spotAt(glm::vec2 position) const {
+  if (cardOpen_) {
+    if (closeButtonRect().contains(position)) return Spot::Close;
+    if (gameTileRect(0).contains(position)) return Spot::Game0;
+    if (gameTileRect(1).contains(position)) return Spot::Game1;
+    return Spot::Card;  // the card is modal: anywhere else on screen is still its
+  }
+  if (bannerLeftVisible() && bannerLeftRect().contains(position)) return Spot::BannerLeft;
+  if (bannerRightVisible() && bannerRightRect().contains(position)) return Spot::BannerRight;
+  return Spot::None;
+}
+
+bool HouseAdsView::fingerDown(int finger, glm::vec2 position) {
+  const Spot spot = spotAt(position);
+  if (spot == Spot::None) return false;
+  if (finger >= 0 && finger < int(pressed_.size())) pressed_[std::size_t(finger)] = spot;
+  return true;
+}
+
+void HouseAdsView::fingerUp(int finger, glm::vec2 position, bool cancelled) {
+  if (finger < 0 || finger >= int(pressed_.size())) return;
+  const Spot pressed = pressed_[std::size_t(finger)];
+  pressed_[std::size_t(finger)] = Spot::None;
+  // Like a button: only a release over what the finger pressed counts.
+  if (cancelled || pressed != spotAt(position)) return;
+  switch (pressed) {
+    case Spot::Close: close(); break;
+    case Spot::Game0: openGame(0); close(); break;
+    case Spot::Game1: openGame(1); close(); break;
+    case Spot::BannerLeft: openGame(0); break;
+    case Spot::BannerRight: openGame(1); break;
+    case Spot::None:
+    case Spot::Card: break;
+  }
+}
+
+void HouseAdsView::openGame(int game) {
+  const std::string& address = links_.games[std::size_t(game)].address;
+  if (address.empty() || !device_) return;
+  device_->openUrl(address);
+}
+
+}  // namespace platform

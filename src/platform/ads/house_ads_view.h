@@ -1,0 +1,105 @@
+#pragma once
+// The desktop's house adverts: what HouseAds shows on screen and how a finger uses it.
+//   Banners   a strip at the top edge for each banner the game shows: the left one promotes
+//             the first sibling game, the right one the second. Each sits in its top corner
+//             when no widget that takes fingers is there (a menu's corners are free), and
+//             otherwise moves inwards along the top edge, clear of the HUD's corner buttons
+//             (cash, pause). A tap opens the game's store page.
+//   The card  an interstitial promoting both games with a close button, over a dimmed screen.
+//             It opens only on a request made that very frame, so it never comes up later over
+//             a level being played; requests between cards that come too soon (kSecondsBetweenCards)
+//             go unfilled, as an ad network's would. While it is open it takes every finger; a
+//             tap on a game opens its page and closes the card, the close button just closes it.
+// The names and pages come from assets/settings/links.json (the menus' links); without the
+// file the adverts still show, without text, and open nothing.
+// Geometry is in window pixels, from the UI's canvas fit, so tests need no window.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "platform/ads/ads.h"
+#include "platform/device/device.h"
+#include "platform/render/ui_types.h"
+#include "platform/ui/ui.h"
+
+namespace platform {
+
+struct SiblingGame {
+  std::string name;
+  std::string address;
+};
+
+struct HouseAdLinks {
+  std::array<SiblingGame, 2> games;
+};
+
+// From the JSON of links.json; false with `error` when it is not JSON or not an object. Keys
+// that are missing leave their text empty.
+bool parseHouseAdLinks(std::string_view json, HouseAdLinks& links, std::string& error);
+// Reads settings/links.json through the asset reader; logs one line and returns empty links
+// when it is absent or broken.
+HouseAdLinks loadHouseAdLinks();
+
+class HouseAdsView : public ui::PointerLayer {
+ public:
+  // Real seconds that must pass after a card is closed before another request is filled.
+  static constexpr double kSecondsBetweenCards = 60.0;
+  // Reference pixels.
+  static constexpr float kBannerWidth = 300.0f;
+  static constexpr float kBannerHeight = 48.0f;
+  static constexpr float kBannerEdgeMargin = 6.0f;     // from the screen's edges, in a free corner
+  static constexpr float kBannerCornerInset = 240.0f;  // from the screen's side, beside a busy corner
+  static constexpr float kCardWidth = 760.0f;
+  static constexpr float kCardHeight = 440.0f;
+
+  // `device` may be null (nothing opens). Both must outlive the view.
+  HouseAdsView(AdService& ads, DeviceService* device, HouseAdLinks links);
+
+  // Once a frame, before input, with real time: fills or drops new interstitial requests.
+  void update(double realSeconds);
+  // The window's fit and the UI under the adverts, for the geometry below: once a frame,
+  // before input and before drawing.
+  void arrange(const ui::UiLayout& layout);
+  const ui::CanvasFit& fit() const { return fit_; }
+
+  bool bannerLeftVisible() const { return ads_.bannerLeftShown(); }
+  bool bannerRightVisible() const { return ads_.bannerRightShown(); }
+  bool cardVisible() const { return cardOpen_; }
+  render::Rect bannerLeftRect() const { return bannerLeft_; }
+  render::Rect bannerRightRect() const { return bannerRight_; }
+  render::Rect cardRect() const;
+  render::Rect closeButtonRect() const;
+  render::Rect gameTileRect(int game) const;  // 0 or 1
+  render::Rect playButtonRect(int game) const;
+
+  const HouseAdLinks& links() const { return links_; }
+  // The card's close button, as a finger would press it.
+  void close();
+
+  bool fingerDown(int finger, glm::vec2 position) override;
+  void fingerUp(int finger, glm::vec2 position, bool cancelled) override;
+
+ private:
+  enum class Spot { None, Card, Close, Game0, Game1, BannerLeft, BannerRight };
+  Spot spotAt(glm::vec2 position) const;
+  void openGame(int game);
+  float px(float referencePixels) const { return referencePixels * fit_.scale; }
+  render::Rect bannerSpot(bool left, bool inCorner) const;
+
+  AdService& ads_;
+  DeviceService* device_;
+  HouseAdLinks links_;
+  ui::CanvasFit fit_;
+  render::Rect bannerLeft_;
+  render::Rect bannerRight_;
+  bool cardOpen_ = false;
+  bool cardEverShown_ = false;
+  int requestsSeen_ = 0;
+  double now_ = 0.0;
+  double lastClosed_ = 0.0;
+  std::array<Spot, ui::UiInput::kMaxFingers> pressed_{};
+};
+
+}  // namespace platform
