@@ -9,16 +9,21 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "app/screenshots.h"
+#include "app/window_game.h"
 #include "game/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer_backend.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/console/console.h"
 #include "platform/core/core.h"
 #include "platform/device/device.h"
+#include "platform/device/sdl_device.h"
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -101,6 +106,97 @@ fs::path findAssetRoot(const char* argv0) {
   return SD_SOURCE_ASSETS;
 }
 
+namespace {
+
+// The console hooks that read and write the game the same way in the window and headless.
+void addGameHooks(platform::ConsoleHooks& hooks) {
+  platform::SceneManager& scenes = Engine::instance().scenes();
+  hooks.loadShipped = [&scenes](const std::string& name) {
+    if (!fs::exists(scenes.fileFor(name))) return false;
+    scenes.loadSceneFile(scenes.fileFor(name), name);
+    return true;
+  };
+  hooks.scheme = [] { return std::string(platform::ControlSchemes::name(platform::ControlSchemes::current())); };
+  hooks.drive = [](float throttle, float steer, float brake, std::string&) {
+    platform::PlayerInput::setSource(platform::PlayerInput::kSourceConsole, {throttle, steer, brake});
+    return true;
+  };
+}
+
+bool runScriptOption(const Options& options, platform::Console& console, int& exitCode) {
+  if (options.script.empty() || options.script == "-") return runScript(std::cin, console);
+  std::ifstream file(options.script);
+  if (!file) {
+    std::cerr << "siren-drive: cannot read script " << options.script << "\n";
+    exitCode = 2;
+    return false;
+  }
+  return runScript(file, console);
+}
+
+int runHeadless(const Options& options, platform::Console& console, platform::audio::SilentBackend& silentAudio) {
+  Engine& engine = Engine::instance();
+  platform::ConsoleHooks& hooks = console.hooks();
+  hooks.frameSeconds = options.dt;
+  hooks.runFrame = [&](double seconds) {
+    engine.runFrame(seconds);
+    silentAudio.update(seconds);
+  };
+  // The offscreen picture is made on the first screenshot only: runs that take none never
+  // start SDL's video at all.
+  // Headless has no adverts to show (NoAds), so the picture has none either.
+  OffscreenShots shots;
+  hooks.screenshot = [&](const std::string& file, std::string& error) {
+    platform::Scene* scene = engine.scene();
+    if (!scene) {
+      error = "screenshot: no scene to draw";
+      return false;
+    }
+    return shots.shoot(*scene, nullptr, file, error);
+  };
+  int exitCode = 0;
+  const bool allGood = runScriptOption(options, console, exitCode);
+  if (exitCode != 0) return exitCode;
+  engine.scenes().unload();
+  return allGood ? 0 : 1;
+}
+
+// Console lines typed into the window run between frames, as a script's do.
+void runTypedCommands(WindowGame& game, platform::Console& console) {
+  std::string command;
+  std::vector<std::string> out;
+  while (game.console().takeCommand(command)) {
+    out.clear();
+    console.execute(command, out);
+    for (const std::string& line : out) std::cout << line << '\n';
+    std::cout.flush();
+    game.console().showOutput(command, out, game.now());
+  }
+}
+
+int runWindowed(const Options& options, platform::Console& console, WindowGame& game) {
+  Engine& engine = Engine::instance();
+  platform::ConsoleHooks& hooks = console.hooks();
+  hooks.runFrame = [&](double) { game.runFrame(); };  // a window's frames take real time
+  hooks.screenshot = [&](const std::string& file, std::string& error) { return game.screenshot(file, error); };
+  game.attach();
+  int exitCode = 0;
+  if (!options.script.empty()) {
+    const bool allGood = runScriptOption(options, console, exitCode);
+    if (exitCode == 0 && !allGood) exitCode = 1;
+  } else {
+    while (!engine.quitRequested() && !console.quitRequested()) {
+      game.runFrame();
+      runTypedCommands(game, console);
+    }
+  }
+  game.detach();
+  engine.scenes().unload();
+  return exitCode;
+}
+
+}  // namespace
+
 int run(const Options& options) {
   platform::setLogEcho(true);
   registerAllTypes();
@@ -115,21 +211,38 @@ int run(const Options& options) {
 
   const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
   platform::SettingsStore store(dataDir / "settings.sqlite");
-  platform::HeadlessDevice device;
-  platform::NoAds ads;
+  platform::HeadlessDevice headlessDevice;
+  platform::NoAds noAds;
   const platform::audio::ClipSynth clips;
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
-  engine.services().device = &device;
-  engine.services().ads = &ads;
+  engine.services().device = &headlessDevice;
+  engine.services().ads = &noAds;
   engine.services().audio = &silentAudio;
 
   std::mt19937 random(options.seed.value_or(std::random_device{}()));
   (void)random;
 
+  // The window build: the window first (a scene's first frame may already ask the device to
+  // keep the screen awake), real sound when a device opens, house adverts, SDL's device.
+  platform::SdlDevice sdlDevice;
+  platform::HouseAds houseAds;
+  platform::audio::MixerBackend mixer(clips);
+  std::unique_ptr<WindowGame> game;
   if (!options.headless) {
-    std::cerr << "siren-drive: the window is not built yet; run with --headless\n";
-    return 2;
+    std::string error;
+    game = WindowGame::open(houseAds, &sdlDevice, silentAudio, error);
+    if (!game) {
+      std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
+      return 2;
+    }
+    engine.services().device = &sdlDevice;
+    engine.services().ads = &houseAds;
+    if (mixer.open()) {
+      engine.services().audio = &mixer;
+      game->setAudio(mixer);
+    }
+    platform::AudioListener::setVolume(platform::AudioListener::volume());
   }
 
   fs::path startFile = scenes.fileFor(kBuildList[0]);
@@ -145,31 +258,12 @@ int run(const Options& options) {
   }
 
   platform::Console console;
-  platform::ConsoleHooks& hooks = console.hooks();
-  hooks.frameSeconds = options.dt;
-  hooks.runFrame = [&](double seconds) {
-    engine.runFrame(seconds);
-    silentAudio.update(seconds);
-  };
-  hooks.loadShipped = [&](const std::string& name) {
-    if (!fs::exists(scenes.fileFor(name))) return false;
-    scenes.loadSceneFile(scenes.fileFor(name), name);
-    return true;
-  };
-
-  bool allGood = true;
-  if (options.script.empty() || options.script == "-") {
-    allGood = runScript(std::cin, console);
-  } else {
-    std::ifstream file(options.script);
-    if (!file) {
-      std::cerr << "siren-drive: cannot read script " << options.script << "\n";
-      return 2;
-    }
-    allGood = runScript(file, console);
-  }
-  scenes.unload();
-  return allGood ? 0 : 1;
+  addGameHooks(console.hooks());
+  const int exitCode = game ? runWindowed(options, console, *game) : runHeadless(options, console, silentAudio);
+  // The mixer must close before SDL goes, and the window's GL objects before the window.
+  game.reset();
+  mixer.close();
+  return exitCode;
 }
 
 }  // namespace app

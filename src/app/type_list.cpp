@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/motion/motion.h"
 #include "platform/render/scene_components.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
 namespace app {
@@ -12,6 +13,7 @@ namespace app {
 void registerAllTypes() {
   platform::Registry& registry = platform::Registry::instance();
   platform::registerWidgetTypes(registry);
+  platform::registerControlTypes(registry);
   platform::registerAudioTypes(registry);
   platform::registerRenderComponentTypes(registry);
   platform::registerMotionTypes(registry);

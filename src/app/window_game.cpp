@@ -1,0 +1,185 @@
+#include "app/window_game.h"
+
+#include <algorithm>
+
+#include "app/screenshots.h"
+#include "platform/core/engine.h"
+
+namespace app {
+namespace {
+
+using platform::Engine;
+using platform::ui::PointerPhase;
+
+platform::render::WindowSettings windowSettings() {
+  platform::render::WindowSettings settings;
+  settings.title = "Siren Drive";
+  settings.width = 1280;
+  settings.height = 720;
+  settings.resizable = true;
+  return settings;
+}
+
+}  // namespace
+
+WindowGame::WindowGame(platform::AdService& ads, platform::DeviceService* device, platform::audio::AudioBackend& audio)
+    : audio_(&audio), adsView_(ads, device, platform::loadHouseAdLinks()) {}
+
+std::unique_ptr<WindowGame> WindowGame::open(platform::AdService& ads, platform::DeviceService* device,
+                                             platform::audio::AudioBackend& audio, std::string& error) {
+  std::unique_ptr<platform::render::Window> window = platform::render::Window::open(windowSettings(), error);
+  if (!window) return nullptr;
+  std::unique_ptr<Presenter> presenter = Presenter::create(error);
+  if (!presenter) return nullptr;
+  std::unique_ptr<WindowGame> game(new WindowGame(ads, device, audio));
+  game->window_ = std::move(window);
+  game->presenter_ = std::move(presenter);
+  WindowGame* self = game.get();
+  game->consolePainter_ = [self](platform::render::UiDraw& draw, const platform::ui::CanvasFit& fit) {
+    self->console_.paint(draw, fit, self->now());
+  };
+  game->input_.setLayer(&game->adsView_);
+  game->startTicks_ = SDL_GetPerformanceCounter();
+  game->lastTicks_ = game->startTicks_;
+  return game;
+}
+
+WindowGame::~WindowGame() {
+  detach();
+  presenter_.reset();
+  window_.reset();
+}
+
+void WindowGame::attach() {
+  Engine& engine = Engine::instance();
+  engine.setInputPhase([this] { pollInput(); });
+  engine.setDrawPhase([this](platform::Scene& scene) { drawFrame(scene); });
+}
+
+void WindowGame::detach() {
+  Engine& engine = Engine::instance();
+  engine.setInputPhase(nullptr);
+  engine.setDrawPhase(nullptr);
+}
+
+double WindowGame::now() const {
+  return double(SDL_GetPerformanceCounter() - startTicks_) / double(SDL_GetPerformanceFrequency());
+}
+
+double WindowGame::takeFrameTime() {
+  const std::uint64_t ticks = SDL_GetPerformanceCounter();
+  const double seconds = double(ticks - lastTicks_) / double(SDL_GetPerformanceFrequency());
+  lastTicks_ = ticks;
+  return std::clamp(seconds, 0.0, kLongestFrame);
+}
+
+void WindowGame::runFrame() {
+  frameSeconds_ = takeFrameTime();
+  Engine::instance().runFrame(frameSeconds_);
+  audio_->update(frameSeconds_);
+}
+
+// ---- Input ----
+
+float WindowGame::mouseScale() const {
+  int windowWidth = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &windowWidth, nullptr);
+  return windowWidth > 0 ? float(window_->width()) / float(windowWidth) : 1.0f;
+}
+
+void WindowGame::pollInput() {
+  Engine& engine = Engine::instance();
+  platform::Scene* scene = engine.scene();
+  const platform::ui::CanvasFit fit = platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+  if (scene) {
+    layout_.build(*scene, fit);
+  } else {
+    layout_.clear();
+  }
+  adsView_.arrange(layout_);
+  // Fingers held on the last scene's widgets let go of them with it.
+  if (engine.scenes().switchCount() != seenSceneSwitches_) {
+    seenSceneSwitches_ = engine.scenes().switchCount();
+    input_.releaseAll(layout_);
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  devices_.update(!console_.isOpen(), input_.fingerCaptured(0), float(window_->width()));
+  platform::ui::writeTouchDriving(layout_);
+}
+
+void WindowGame::handle(const SDL_Event& event) {
+  devices_.handle(event, mouseScale());
+  if (console_.handle(event)) return;
+  const float scale = mouseScale();
+  switch (event.type) {
+    case SDL_QUIT: Engine::instance().requestQuit(); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll(layout_);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches also arrive as mouse clicks; the finger events below carry them.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      routePointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0,
+                   {float(event.button.x) * scale, float(event.button.y) * scale});
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      routePointer(PointerPhase::Move, 0, {float(event.motion.x) * scale, float(event.motion.y) * scale});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const int slot = fingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+      if (slot < 0) break;
+      const glm::vec2 position{event.tfinger.x * float(window_->width()), event.tfinger.y * float(window_->height())};
+      const PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
+                                 : event.type == SDL_FINGERUP ? PointerPhase::Up
+                                                              : PointerPhase::Move;
+      routePointer(phase, 1 + slot, position);
+      if (event.type == SDL_FINGERUP) fingerUsed_[std::size_t(slot)] = false;
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowGame::routePointer(PointerPhase phase, int finger, glm::vec2 position) {
+  input_.handle(layout_, {phase, finger, position});
+}
+
+// Touch fingers come with SDL's own ids; the UI numbers them 1.. after the mouse.
+int WindowGame::fingerSlot(SDL_FingerID finger, bool claim) {
+  for (std::size_t i = 0; i < fingers_.size(); ++i) {
+    if (fingerUsed_[i] && fingers_[i] == finger) return int(i);
+  }
+  if (!claim) return -1;
+  for (std::size_t i = 0; i < fingers_.size(); ++i) {
+    if (fingerUsed_[i]) continue;
+    fingerUsed_[i] = true;
+    fingers_[i] = finger;
+    return int(i);
+  }
+  return -1;  // more fingers than the UI follows: the extra ones touch nothing
+}
+
+// ---- Drawing ----
+
+void WindowGame::drawFrame(platform::Scene& scene) {
+  adsView_.update(frameSeconds_);
+  presenter_->draw(scene, window_->fullViewport(), &input_, &adsView_, &consolePainter_);
+  window_->swap();
+}
+
+bool WindowGame::screenshot(const std::string& file, std::string& error) {
+  platform::Scene* scene = Engine::instance().scene();
+  if (!scene) {
+    error = "screenshot: no scene to draw";
+    return false;
+  }
+  presenter_->draw(*scene, window_->fullViewport(), &input_, &adsView_);
+  return savePicture(*window_, file, error);
+}
+
+}  // namespace app
