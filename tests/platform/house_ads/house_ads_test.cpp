@@ -1,0 +1,176 @@
+// The house adverts as the player meets them: banners along the top edge, clear of the
+// HUD's corner buttons; a card that opens only on a fresh request, takes every finger while
+// open, closes on its button and opens a sibling game's page on a tap.
+#include <gtest/gtest.h>
+
+#include "platform/ads/house_ads_view.h"
+#include "platform/device/device.h"
+#include "platform/ui/widgets.h"
+#include "support/world.h"
+
+namespace platform {
+namespace {
+
+HouseAdLinks twoGames() {
+  HouseAdLinks links;
+  links.games[0] = {"City Bus Driver", "https://example.com/citybus"};
+  links.games[1] = {"Coach Bus Highway", "https://example.com/coachbus"};
+  return links;
+}
+
+class HouseAdsViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerWidgetTypes(Registry::instance());
+    scene = &world.emptyScene("hud");
+    arrange(1280.f, 720.f);
+  }
+  void arrange(float width, float height) {
+    layout.build(*scene, ui::CanvasFit::forWindow(width, height));
+    view.arrange(layout);
+  }
+  // A button in the top-left corner, as a HUD's cash or pause button sits.
+  void cornerButton(Vec3 anchor, Vec3 pivot) {
+    GameObject& object = scene->createObject("CornerButton");
+    auto& rect = object.addComponent<UIRect>();
+    rect.anchor = anchor;
+    rect.pivot = pivot;
+    rect.offset = {anchor.x > 0.5f ? -20.f : 20.f, -18.f, 0.f};
+    rect.size = {220.f, 64.f, 0.f};
+    object.addComponent<Button>();
+  }
+  void tap(const render::Rect& rect) {
+    view.fingerDown(0, rect.centre());
+    view.fingerUp(0, rect.centre(), false);
+  }
+
+  testing_support::World world;
+  Scene* scene = nullptr;
+  HouseAds ads;
+  HeadlessDevice device;
+  HouseAdsView view{ads, &device, twoGames()};
+  ui::UiLayout layout;
+};
+
+bool overlaps(const render::Rect& a, const render::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(HouseAdsViewTest, BannersShowOnlyWhenTheGameShowsThem) {
+  EXPECT_FALSE(view.bannerLeftVisible());
+  EXPECT_FALSE(view.bannerRightVisible());
+  ads.showBannerTopRight();
+  EXPECT_FALSE(view.bannerLeftVisible());
+  EXPECT_TRUE(view.bannerRightVisible());
+  ads.showBannerTopLeft();
+  ads.hideBannerTopLeft();
+  EXPECT_FALSE(view.bannerLeftVisible());
+}
+
+TEST_F(HouseAdsViewTest, BannersLieAlongTheTopEdgeOnTheirOwnSide) {
+  for (const glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2560, 1440), glm::vec2(2340, 1080)}) {
+    SCOPED_TRACE(window.x);
+    arrange(window.x, window.y);
+    const float scale = view.fit().scale;
+    for (const render::Rect& banner : {view.bannerLeftRect(), view.bannerRightRect()}) {
+      EXPECT_NEAR(banner.y, HouseAdsView::kBannerEdgeMargin * scale, 0.01f);
+      EXPECT_NEAR(banner.height, HouseAdsView::kBannerHeight * scale, 0.01f);
+      EXPECT_GE(banner.x, 0.f);
+      EXPECT_LE(banner.x + banner.width, window.x);
+    }
+    EXPECT_LT(view.bannerLeftRect().x + view.bannerLeftRect().width, window.x / 2.f);
+    EXPECT_GT(view.bannerRightRect().x, window.x / 2.f);
+  }
+}
+
+TEST_F(HouseAdsViewTest, ABannerMovesInwardsClearOfAButtonInItsCorner) {
+  const render::Rect freeCorner = view.bannerLeftRect();
+  EXPECT_NEAR(freeCorner.x, HouseAdsView::kBannerEdgeMargin, 0.01f) << "a free corner holds the banner";
+  cornerButton({0.f, 1.f, 0.f}, {0.f, 1.f, 0.f});
+  cornerButton({1.f, 1.f, 0.f}, {1.f, 1.f, 0.f});
+  arrange(1280.f, 720.f);
+  for (const ui::UiNode& node : layout.nodes()) {
+    EXPECT_FALSE(overlaps(node.rect, view.bannerLeftRect()));
+    EXPECT_FALSE(overlaps(node.rect, view.bannerRightRect()));
+  }
+  EXPECT_NEAR(view.bannerLeftRect().y, freeCorner.y, 0.01f) << "still at the top edge";
+}
+
+TEST_F(HouseAdsViewTest, TheCardOpensOnARequestAndClosesOnItsButton) {
+  ads.requestInterstitial();
+  view.update(0.016);
+  ASSERT_TRUE(view.cardVisible());
+  const render::Rect card = view.cardRect();
+  EXPECT_NEAR(card.x + card.width / 2.f, 640.f, 0.01f);
+  EXPECT_NEAR(card.y + card.height / 2.f, 360.f, 0.01f);
+  EXPECT_TRUE(view.fingerDown(1, {10.f, 700.f})) << "an open card takes every finger";
+  view.fingerUp(1, {10.f, 700.f}, false);
+  EXPECT_TRUE(view.cardVisible());
+  tap(view.closeButtonRect());
+  EXPECT_FALSE(view.cardVisible());
+  EXPECT_FALSE(ads.interstitialOpen());
+  EXPECT_EQ(device.counts().openUrl, 0);
+}
+
+TEST_F(HouseAdsViewTest, ATapOnAGameOpensItsPageAndClosesTheCard) {
+  ads.requestInterstitial();
+  view.update(0.016);
+  tap(view.playButtonRect(1));
+  EXPECT_FALSE(view.cardVisible());
+  ASSERT_EQ(device.openedUrls().size(), 1u);
+  EXPECT_EQ(device.openedUrls()[0], "https://example.com/coachbus");
+}
+
+TEST_F(HouseAdsViewTest, APressThatSlidesOffTheCloseButtonDoesNotClose) {
+  ads.requestInterstitial();
+  view.update(0.016);
+  view.fingerDown(0, view.closeButtonRect().centre());
+  view.fingerUp(0, view.cardRect().centre(), false);
+  EXPECT_TRUE(view.cardVisible());
+}
+
+TEST_F(HouseAdsViewTest, RequestsTooSoonAfterACardGoUnfilledAndLateOnesNever) {
+  ads.requestInterstitial();
+  view.update(0.016);
+  view.close();
+  ads.requestInterstitial();
+  view.update(1.0);
+  EXPECT_FALSE(view.cardVisible()) << "a second card a second later would nag";
+  EXPECT_FALSE(ads.interstitialOpen());
+  view.update(HouseAdsView::kSecondsBetweenCards);
+  EXPECT_FALSE(view.cardVisible()) << "an old request never comes up later, over a level";
+  ads.requestInterstitial();
+  view.update(0.016);
+  EXPECT_TRUE(view.cardVisible());
+}
+
+TEST_F(HouseAdsViewTest, BannerTapsOpenTheirGameAndFingersElsewherePassThrough) {
+  ads.showBannerTopLeft();
+  ads.showBannerTopRight();
+  tap(view.bannerLeftRect());
+  tap(view.bannerRightRect());
+  ASSERT_EQ(device.openedUrls().size(), 2u);
+  EXPECT_EQ(device.openedUrls()[0], "https://example.com/citybus");
+  EXPECT_EQ(device.openedUrls()[1], "https://example.com/coachbus");
+  EXPECT_FALSE(view.fingerDown(0, {640.f, 600.f}));
+}
+
+TEST(HouseAdLinksTest, NamesAndPagesComeFromTheLinksFile) {
+  HouseAdLinks links;
+  std::string error;
+  ASSERT_TRUE(parseHouseAdLinks(R"({"siblingGame1Name": "A", "siblingGame1StorePage": "https://a",
+                                    // the menus' file may carry comments
+                                    "siblingGame2Name": "B"})",
+                                links, error))
+      << error;
+  EXPECT_EQ(links.games[0].name, "A");
+  EXPECT_EQ(links.games[0].address, "https://a");
+  EXPECT_EQ(links.games[1].name, "B");
+  EXPECT_EQ(links.games[1].address, "") << "a missing page opens nothing";
+  EXPECT_FALSE(parseHouseAdLinks("{ not json", links, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(parseHouseAdLinks("[1, 2]", links, error));
+}
+
+}  // namespace
+}  // namespace platform
