@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/timer.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/levels_sound.h"
@@ -26,6 +27,7 @@ void registerGameTypes(platform::Registry& registry) {
   registry.add<SceneLoader>("SceneLoader");
   registry.add<GameManager>("GameManager");
   registry.add<Timer>("Timer");
+  registry.add<player>("player");
   registry.add<ObstacleBlinking>("ObstacleBlinking");
   registry.add<BarriorOpen>("BarriorOpen");
   registry.add<camerarotator>("camerarotator");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/progress.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/scene_actions.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
@@ -11,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/log/log.h"
 #include "platform/motion/animator.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -123,6 +125,7 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .field("contdowm", &GameManager::contdowm)
       .field("man", &GameManager::man)
       .field("levelno", &GameManager::levelno)
+      .field("playe", &GameManager::playe)
       .field("Fakecar", &GameManager::Fakecar)
       .field("instructionPanels", &GameManager::instructionPanels)
       .field("cameras", &GameManager::cameras)
@@ -233,6 +236,7 @@ void GameManager::placeCar(Transform* startPoint) {
   show(&car->gameObject());
   car->setPosition(startPoint->position());
   car->setRotation(startPoint->rotation());
+  if (auto* body = car->gameObject().getComponent<platform::RigidBody>()) body->resetToTransform();
 }
 
 Sequence GameManager::careerIntro(int /*levelNumber*/) { return Sequence(); }

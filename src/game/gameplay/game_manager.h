@@ -17,6 +17,7 @@ class TextLabel;
 namespace game {
 
 class SceneLoader;
+class player;
 
 class GameManager : public platform::Behaviour {
  public:
@@ -103,6 +104,7 @@ class GameManager : public platform::Behaviour {
   platform::GameObject* contdowm = nullptr;
   std::vector<platform::GameObject*> man;
   platform::TextLabel* levelno = nullptr;
+  player* playe = nullptr;
   std::vector<platform::GameObject*> Fakecar;
   std::vector<platform::GameObject*> instructionPanels;
   std::vector<platform::GameObject*> cameras;

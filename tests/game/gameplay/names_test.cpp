@@ -37,7 +37,7 @@ TEST_F(Names, GameManagerFieldsInTheGamesOrderPrivateOnesIncluded) {
       "startPointParking", "ParkingLevels", "startingpointProparking", "ProparkingLevels", "SPRaceLevels",
       "RacingLevels", "car", "levelNo", "Alarm", "policesiren", "BGRaceSound", "countdown", "buzzer",
       "BGparking", "seatbelt", "mnger", "kivcamera", "RacemodeCamera", "InstPanelRaceMode", "contdowm", "man",
-      "levelno", "Fakecar", "instructionPanels", "cameras", "i", "clickCounter", "sceneLoader"};
+      "levelno", "playe", "Fakecar", "instructionPanels", "cameras", "i", "clickCounter", "sceneLoader"};
   EXPECT_EQ(fieldNames("GameManager"), expected);
 }
 
@@ -47,6 +47,17 @@ TEST_F(Names, GameManagerOperations) {
                                              "restart",  "nextLevel", "home",   "level",   "restartm",
                                              "Home",     "levelFailed"};
   EXPECT_EQ(operationNames("GameManager"), expected);
+}
+
+TEST_F(Names, PlayerFieldsAndItsFailSequence) {
+  const std::vector<std::string> expected = {
+      "fakecar", "fakecarlvl2", "fakecarlvl3", "fakecarlvl4", "fakecarlvl5", "fakecarlvl6", "fakecarlvl7",
+      "fakecarlvl8", "fakecarlvl9", "fakecarlvl10", "FailPanel", "WinPanel", "PauseMenu", "playercar",
+      "personlvl6", "camlvl6", "camcar", "firework", "inspanel6_2", "failpanelpark", "WinPanelpark",
+      "contolbutton", "WHEELS", "mnger", "cameralvl6", "manlvl6", "hitSound", "victorysound", "winpanel", "i",
+      "Chance", "fireworks", "scenes"};
+  EXPECT_EQ(fieldNames("player"), expected);
+  EXPECT_EQ(operationNames("player"), std::vector<std::string>{"LevelFailed"});
 }
 
 TEST_F(Names, TimerFields) {

@@ -1,0 +1,87 @@
+#pragma once
+// The player's car: what its trigger volumes and collisions mean. Cones cost a chance
+// (eight of them), the parking bays win the level, scripted volumes steer or stop the car,
+// and hitting a level's fake car stops that car and ends the countdown.
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+
+namespace platform {
+class Animator;
+class SoundSource;
+class TextLabel;
+}  // namespace platform
+
+namespace game {
+
+class GameManager;
+
+class player : public platform::Behaviour {
+ public:
+  static void describe(platform::TypeBuilder<player>& type);
+
+  void Start() override;
+  void OnTriggerEnter(platform::GameObject& other) override;
+  void OnCollisionEnter(platform::GameObject& other) override;
+
+  // Out of chances: the controls go at once, the fail panel a second later.
+  platform::Sequence LevelFailed();
+
+  platform::GameObject* fakecar = nullptr;
+  platform::GameObject* fakecarlvl2 = nullptr;
+  platform::GameObject* fakecarlvl3 = nullptr;
+  platform::GameObject* fakecarlvl4 = nullptr;
+  platform::GameObject* fakecarlvl5 = nullptr;
+  platform::GameObject* fakecarlvl6 = nullptr;
+  platform::GameObject* fakecarlvl7 = nullptr;
+  platform::GameObject* fakecarlvl8 = nullptr;
+  platform::GameObject* fakecarlvl9 = nullptr;
+  platform::GameObject* fakecarlvl10 = nullptr;
+  platform::GameObject* FailPanel = nullptr;
+  platform::GameObject* WinPanel = nullptr;
+  platform::GameObject* PauseMenu = nullptr;
+  platform::GameObject* playercar = nullptr;
+  platform::GameObject* personlvl6 = nullptr;
+  platform::GameObject* camlvl6 = nullptr;
+  platform::GameObject* camcar = nullptr;
+  platform::GameObject* firework = nullptr;
+  platform::GameObject* inspanel6_2 = nullptr;
+  platform::GameObject* failpanelpark = nullptr;
+  platform::GameObject* WinPanelpark = nullptr;
+  platform::GameObject* contolbutton = nullptr;
+  std::vector<platform::GameObject*> WHEELS;
+  GameManager* mnger = nullptr;
+  platform::Animator* cameralvl6 = nullptr;
+  platform::Animator* manlvl6 = nullptr;
+  platform::SoundSource* hitSound = nullptr;
+  platform::SoundSource* victorysound = nullptr;
+  platform::SoundSource* winpanel = nullptr;
+  int i = 8;  // chances left
+  platform::TextLabel* Chance = nullptr;
+  std::vector<platform::GameObject*> fireworks;
+  std::vector<platform::GameObject*> scenes;
+
+ private:
+  platform::Sequence triggerEntered(platform::GameObject* other);
+  platform::Sequence collisionEntered(platform::GameObject* other);
+
+  void moveOnto(const platform::GameObject& volume);
+  void celebrateParkingWin();
+  void celebrateProParkingWin();
+  void showParkingWinPanel();
+  void stopScriptedDrive();
+  void hitCone();
+  void showChances();
+  void stopFakeCar(platform::GameObject* fakeCar, bool aiDriven);
+  void setCarDrag(float drag);
+  void startIfAny(platform::Sequence sequence);
+
+  // Where the career missions' scripted scenes plug in: the firework show ("Fire"), the
+  // traffic scene ("cars"), level six's first scene ("lvl6_1") and what follows a fake
+  // car's hit (by the hit's tag). They come with the career levels and do not exist yet:
+  // this returns no sequence and nothing runs for them.
+  platform::Sequence careerScene(std::string name);
+};
+
+}  // namespace game
