@@ -31,6 +31,44 @@ TEST_F(GameplayTest, PauseFreezesAndSilencesWithOneAdvertAndResumeRestoresTheSto
   EXPECT_EQ(ads.counts().interstitial, 1);
 }
 
+// The panel buttons as a scene's Button calls them: by operation name.
+TEST_F(GameplayTest, SmallButtonsDoWhatTheyPromise) {
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  game::GameManager& manager = *stage.manager;
+  auto press = [&manager](const char* operation) {
+    Binding binding{&manager, operation};
+    ASSERT_TRUE(binding.invoke()) << operation;
+  };
+
+  stage.hide("controllerBtns");
+  Time::setTimeScale(0.f);
+  press("ok");
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_TRUE(stage.shown("controllerBtns"));
+
+  Time::setTimeScale(0.f);
+  press("ook");
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+
+  press("seatbealt");
+  EXPECT_TRUE(stage.shown("BELT"));
+  EXPECT_EQ(manager.seatbelt->plays(), 1);
+
+  press("minmap");
+  EXPECT_NEAR(glm::distance(stage.object("minimap")->transform().position(), Vec3(143.f, 818.f, 126.2044f)), 0.f,
+              1e-3f);
+
+  const struct {
+    const char* operation;
+    ControlScheme scheme;
+  } schemes[] = {{"Tilt", ControlScheme::Tilt}, {"Buttens", ControlScheme::Buttons}, {"Steering", ControlScheme::Wheel}};
+  for (const auto& scheme : schemes) {
+    press(scheme.operation);
+    EXPECT_EQ(ControlSchemes::current(), scheme.scheme) << scheme.operation;
+  }
+}
+
 TEST_F(GameplayTest, TheSchemeButtonCyclesTiltButtonsWheelInAFreshProcess) {
   ManagerScene stage(world.emptyScene("gameplay"));
   const struct {
