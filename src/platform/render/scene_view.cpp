@@ -16,8 +16,9 @@ constexpr float kSunShare = 0.5f;
 // A blob shadow's darkness right under its caster, and the height at which it has faded out.
 constexpr float kShadowStrength = 0.55f;
 constexpr float kShadowFadeHeight = 8.0f;
-// A caster's shadow reaches a little past the larger of its footprint's half sides.
-constexpr float kShadowReach = 0.65f;
+// A caster's shadow reaches a little past the corners of its footprint: its radius is this
+// share of the footprint's diagonal.
+constexpr float kShadowReach = 0.6f;
 
 glm::vec3 rgb(const Color& colour) { return {colour.r, colour.g, colour.b}; }
 
@@ -157,7 +158,7 @@ void SceneView::addMesh(const MeshRenderer& mesh) {
   meshes_.push_back({*kind, mesh.unlit ? Shading::Unlit : Shading::Lit, model, mesh.color});
   if (*kind == MeshKind::Plane && isLevelGround(model)) groundPlanes_.push_back(meshes_.size() - 1);
   if (mesh.castShadow) {
-    const float radius = kShadowReach * std::max(columnLength(model, 0), columnLength(model, 2));
+    const float radius = kShadowReach * std::hypot(columnLength(model, 0), columnLength(model, 2));
     shadows_.push_back({glm::vec3(model[3]), radius, kShadowStrength});
   }
 }
