@@ -1,0 +1,53 @@
+"""The player's car (GameManager.cars[0]) with its celebration camera and fireworks, and
+the race car (cars[1]). Both start hidden: set-up shows the one a mode drives."""
+from palette import LINE_YELLOW
+from scene_json import obj, shape
+
+CAR_PREFAB = "car"
+WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
+
+
+def fireworks():
+    """Bursts of bright shapes over the car, turning slowly while shown."""
+    bursts = []
+    spec = [((-3.5, 8.5, -2), (1.0, 0.3, 0.35)), ((3.2, 10, 1), (0.3, 0.8, 1.0)), ((0.5, 12, -4), (1.0, 0.85, 0.2)),
+            ((-1.5, 9.5, 4), (0.55, 1.0, 0.4))]
+    for n, (centre, colour) in enumerate(spec, start=1):
+        sparks = [shape("Core", "sphere", [0, 0, 0], [0.9, 0.9, 0.9], (1, 1, 0.85))]
+        for k in range(8):
+            import math
+            a = math.radians(k * 45)
+            sparks.append(shape("Spark%d" % (k + 1), "sphere", [math.cos(a) * 1.8, math.sin(a) * 1.8, 0],
+                                [0.45, 0.45, 0.45], colour))
+        bursts.append(obj("Burst%d" % n, position=centre, rotation=[0, n * 40, 0], children=sparks,
+                          components=[{"type": "camerarotator", "speed": 60 if n % 2 else -60}]))
+    return obj("Fireworks", about="firework: shown when a level is won.", active=False, children=bursts)
+
+
+def celebration_camera():
+    """camcar: swings round the parked car for the five seconds before the win panel."""
+    return obj("CelebrationCamera", about="camcar: orbits the car while the fireworks burst.", active=False,
+               components=[{"type": "camerarotator", "speed": 36}],
+               children=[obj("Camera", position=[0, 4.5, 11], rotation=[-18, 0, 0],
+                             components=[{"type": "Camera", "fieldOfView": 55, "depth": 3}])])
+
+
+def player_car():
+    """cars[0]: the shared car build with the player's rules on it. Its wheels are the
+    build's WheelColliders, which also spin the tyres."""
+    return obj("PlayerCar", prefab=CAR_PREFAB, tag="Player", active=False, position=[0, 0, 0], components=[
+        {"type": "CarController", "playerControlled": True},
+        {"type": "WaypointFollower", "enabled": False},
+        {"type": "EngineSound"},
+        {"type": "player", "playercar": ".", "camcar": "./CelebrationCamera", "firework": "./Fireworks",
+         "failpanelpark": "/Canvas/failpanelpark", "WinPanelpark": "/Canvas/WinPanelpark",
+         "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel",
+         "contolbutton": "/Canvas/Controls/Pedals", "WHEELS": ["./" + w for w in WHEELS], "mnger": "/GameManager",
+         "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting", "i": 8,
+         "Chance": "/Canvas/HUD/ChanceBar/Count"},
+    ], children=[celebration_camera(), fireworks()])
+
+
+def race_car():
+    return obj("RaceCar", about="cars[1]: the racing mode's car; racing content comes later.", prefab="car_blue",
+               active=False, position=[-5, 0, -100], components=[{"type": "CarController", "playerControlled": True}])
