@@ -1,0 +1,93 @@
+#include "platform/vehicle/console_commands.h"
+
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace platform {
+namespace {
+
+CarController* playerCar(Scene& scene) {
+  for (GameObject* object : scene.findAllWithTag("Player")) {
+    if (auto* car = object->getComponent<CarController>()) return car;
+  }
+  return nullptr;
+}
+
+Route* shownRoute(const GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  if (auto* route = object.getComponent<Route>(); route && route->enabled()) return route;
+  for (const Transform* child : object.transform().children()) {
+    if (Route* found = shownRoute(child->gameObject())) return found;
+  }
+  return nullptr;
+}
+
+Route* firstShownRoute(const Scene& scene) {
+  for (const GameObject* root : scene.roots()) {
+    if (Route* route = shownRoute(*root)) return route;
+  }
+  return nullptr;
+}
+
+bool drive(float throttle, float steer, float brake, std::string& error) {
+  Scene* scene = Engine::instance().scene();
+  if (!scene || !playerCar(*scene)) {
+    error = "no car tagged Player";
+    return false;
+  }
+  PlayerInput::setSource(PlayerInput::kSourceConsole, {throttle, steer, brake});
+  return true;
+}
+
+bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
+  Route* route = firstShownRoute(scene);
+  if (!route) {
+    error = "no route in this scene";
+    return false;
+  }
+  if (route->waypoints.empty()) {
+    error = "the route at " + route->gameObject().path() + " has no waypoints";
+    return false;
+  }
+  AIDriver* driver = car.gameObject().getComponent<AIDriver>();
+  if (!driver) driver = &car.gameObject().addComponent<AIDriver>();
+  driver->route = route->waypoints;
+  driver->loop = route->loop;
+  driver->targetSpeed = route->targetSpeed;
+  car.playerControlled = false;
+  driver->setEnabled(true);
+  driver->restartFromNearest();
+  return true;
+}
+
+void autopilotOff(CarController& car) {
+  if (AIDriver* driver = car.gameObject().getComponent<AIDriver>()) driver->setEnabled(false);
+  car.playerControlled = true;
+}
+
+bool autopilot(bool on, std::string& error) {
+  Scene* scene = Engine::instance().scene();
+  CarController* car = scene ? playerCar(*scene) : nullptr;
+  if (!car) {
+    error = "no car tagged Player";
+    return false;
+  }
+  if (on) return autopilotOn(*scene, *car, error);
+  autopilotOff(*car);
+  return true;
+}
+
+void teleported(GameObject& object) {
+  if (auto* body = object.getComponent<RigidBody>()) body->resetToTransform();
+}
+
+}  // namespace
+
+void addVehicleCommands(ConsoleHooks& hooks) {
+  hooks.drive = drive;
+  hooks.autopilot = autopilot;
+  hooks.scheme = [] { return std::string(ControlSchemes::name(ControlSchemes::current())); };
+  hooks.teleported = teleported;
+}
+
+}  // namespace platform
