@@ -9,6 +9,7 @@
 #include "game/menus/panel_toggle.h"
 #include "game/menus/scene_loader.h"
 #include "game/menus/sound_manager.h"
+#include "game/props/anti_roll_bar.h"
 #include "game/props/barrior_open.h"
 #include "game/props/camerarotator.h"
 #include "game/props/obstacle_blinking.h"
@@ -33,6 +34,7 @@ void registerGameTypes(platform::Registry& registry) {
   registry.add<camerarotator>("camerarotator");
   registry.add<Rotate>("Rotate");
   registry.add<SoundPlayTime>("SoundPlayTime");
+  registry.add<AntiRollBar>("AntiRollBar");
 }
 
 }  // namespace game
