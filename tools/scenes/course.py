@@ -183,8 +183,9 @@ class Step:
     """A waypoint of a level's route: where, how fast (m/s), backwards or not, and whether
     the car comes to a halt there before going on."""
 
-    def __init__(self, x, z, speed=5.0, reverse=False, stop=False):
+    def __init__(self, x, z, speed=5.0, reverse=False, stop=False, heading=0.0):
         self.x, self.z, self.speed, self.reverse, self.stop = x, z, speed, reverse, stop
+        self.heading = heading  # the car's heading on arrival
 
 
 def rotate(v, degrees):
@@ -220,7 +221,19 @@ class Path:
         return points
 
     def _step(self, speed, reverse, stop=False):
-        self.steps.append(Step(self.pos[0], self.pos[1], speed, reverse, stop))
+        self.steps.append(Step(self.pos[0], self.pos[1], speed, reverse, stop, self.heading))
+
+    def route_steps(self):
+        """The steps as the autopilot reads them. It steers the rear axle along the way but
+        brings the car's middle to rest on a stop point (one marked so, a change of
+        direction, the last), so those points move forward by the axle's offset."""
+        out = []
+        for i, s in enumerate(self.steps):
+            last = i + 1 == len(self.steps)
+            stops = s.stop or last or self.steps[i + 1].reverse != s.reverse
+            x, z = add((s.x, s.z), forward(s.heading), AXLE_BEHIND_CENTRE) if stops else (s.x, s.z)
+            out.append(Step(x, z, s.speed, s.reverse, s.stop or last))
+        return out
 
     def ahead(self, metres, speed=4.0, stop=False):
         self.pos = add(self.pos, forward(self.heading), metres)

@@ -60,7 +60,7 @@ class Level:
                 obj("Bays", children=[bay_lines("Bay%d" % (i + 1), b) for i, b in enumerate(self.others)]),
                 obj("Cars", children=[parked("Car%d" % (i + 1), b, c, out) for i, (b, c, out) in enumerate(self.cars)]),
                 obj("Cones", children=cones(spots)),
-                route(self.path.steps)] + self.scenery
+                route(self.path.route_steps())] + self.scenery
         return obj("Parking%02d" % self.number, about="Parking level %d: %s." % (self.number, self.title),
                    children=kids)
 

@@ -91,7 +91,7 @@ class Course:
                 obj("Cones", children=cones(spots)),
                 obj("Barriers", children=walls),
                 obj("Drums", children=[drum("Drum%d" % (i + 1), x, z) for i, (x, z) in enumerate(self.drums)]),
-                route(self.path.steps)]
+                route(self.path.route_steps())]
         return obj("ProParking%02d" % self.number, about="Pro parking level %d: %s." % (self.number, self.title),
                    children=kids)
 
@@ -119,13 +119,15 @@ def level2():
 def level3():
     path = Path(0, 42, 0).ahead(4, 4.5)
     drums = []
-    for k, degrees in enumerate((30, -60, 60, -60, 60, -30)):
-        if abs(degrees) == 60:
-            path.turn(degrees / 2, 12, 3.5)
-            drums.append((0.0, path.pos[1]))
-            path.turn(degrees / 2, 12, 3.5)
-        else:
-            path.turn(degrees, 12, 3.5)
+    # Weave 60 degrees each way; the drums stand on the weave's middle line, level with
+    # its widest points, so the car passes them on alternate sides.
+    path.turn(60, 7, 3)
+    middle = path.pos[0]
+    for degrees in (-120, 120, -120, 120):
+        path.turn(degrees / 2, 7, 3)
+        drums.append((middle, path.pos[1]))
+        path.turn(degrees / 2, 7, 3)
+    path.turn(-60, 7, 3)
     goal = garage_ahead(path, 4, 0, 4.2)
     return Course(3, "a slalom round the drums", (0, 42, 0), goal, path.park(goal), half_width=3.6, spacing=2.6,
                   drums=drums)
@@ -149,7 +151,7 @@ def level6():
     path = Path(20, 45, 0).ahead(35, 6).turn(90, 9, 3.5).ahead(25, 5)
     goal = garage_ahead(path, 5, 90, 3.4)
     return Course(6, "a long narrow lane to a narrow garage", (20, 45, 0), goal, path.park(goal), half_width=2.6,
-                  spacing=2.5, drums=[(23.8, -4), (8, 2.5)])
+                  spacing=2.5, drums=[(20.2, 2.2)])
 
 
 def level7():
