@@ -1,0 +1,182 @@
+// From a finger to the car: each control scheme's on-screen controls, routed as the window
+// routes fingers, drive the real car prefab through the player's touch input. Only the
+// scheme in effect is shown, so a finger where another scheme's control would be does nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/scene_components.h"
+#include "platform/scenefile/scenefile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle.h"
+#include "support/world.h"
+
+namespace {
+
+using namespace platform;
+using ui::PointerPhase;
+
+// A ground, the player's car, and a HUD with the three schemes beside the pedals, laid out
+// as a level's HUD is (wheel or arrows at the bottom left, pedals at the bottom right).
+const char* const kSandbox = R"({ "objects": [
+  { "name": "Ground", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [800, 1, 800] } ] },
+  { "name": "Car", "prefab": "car", "components": [ { "type": "CarController", "playerControlled": true } ] },
+  { "name": "Canvas", "components": [ { "type": "UIRect", "stretch": true } ], "children": [
+    { "name": "WheelScheme", "components": [ { "type": "UIRect", "stretch": true },
+                                             { "type": "ControlSchemeGroup", "scheme": "wheel" } ],
+      "children": [
+        { "name": "Wheel", "components": [
+            { "type": "UIRect", "anchor": [0, 0, 0], "pivot": [0, 0, 0], "offset": [36, 30, 0], "size": [250, 250, 0] },
+            { "type": "Image", "sprite": "wheel" }, { "type": "SteeringWheel", "maxAngle": 180 } ] } ] },
+    { "name": "ButtonsScheme", "components": [ { "type": "UIRect", "stretch": true },
+                                               { "type": "ControlSchemeGroup", "scheme": "buttons" } ],
+      "children": [
+        { "name": "Left", "components": [
+            { "type": "UIRect", "anchor": [0, 0, 0], "pivot": [0, 0, 0], "offset": [36, 40, 0], "size": [140, 140, 0] },
+            { "type": "Image", "sprite": "button" }, { "type": "HoldButton", "action": "left" } ] },
+        { "name": "Right", "components": [
+            { "type": "UIRect", "anchor": [0, 0, 0], "pivot": [0, 0, 0], "offset": [196, 40, 0], "size": [140, 140, 0] },
+            { "type": "Image", "sprite": "button" }, { "type": "HoldButton", "action": "right" } ] } ] },
+    { "name": "TiltScheme", "components": [ { "type": "UIRect", "stretch": true },
+                                            { "type": "ControlSchemeGroup", "scheme": "tilt" },
+                                            { "type": "TiltSteering", "fullLean": 30, "deadZone": 4 } ] },
+    { "name": "Gas", "components": [
+        { "type": "UIRect", "anchor": [1, 0, 0], "pivot": [1, 0, 0], "offset": [-36, 30, 0], "size": [140, 200, 0] },
+        { "type": "Image", "sprite": "gas" }, { "type": "HoldButton", "action": "gas" } ] }
+  ] }
+] })";
+
+// Window pixels (from the top-left) of the 1280x720 HUD above.
+const glm::vec2 kGas{1174, 590};
+const glm::vec2 kWheelCentre{161, 565};
+const glm::vec2 kRightArrow{266, 610};
+
+class DriveSchemesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setLogEcho(false);
+    Registry& registry = Registry::instance();
+    registerPhysicsTypes(registry);
+    registerVehicleTypes(registry);
+    registerRenderComponentTypes(registry);
+    registerAudioTypes(registry);
+    registerWidgetTypes(registry);
+    registerControlTypes(registry);
+    const char* assets = std::getenv("SD_ASSETS");
+    setAssetRoot(assets && *assets ? assets : SD_TEST_ASSETS);
+    PlayerInput::clear();
+    DeviceTilt::setLeanDegrees(0.f);
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "drive_schemes_test.json";
+    std::ofstream(file) << kSandbox;
+    SceneFileResult result = loadSceneFile(file, "sandbox");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(result.scene) << result.error;
+    scene = &world.adopt(std::move(result.scene));
+    car = scene->find("/Car")->getComponent<CarController>();
+    ASSERT_NE(car, nullptr);
+  }
+  void TearDown() override {
+    PlayerInput::clear();
+    DeviceTilt::setLeanDegrees(0.f);
+    ControlSchemes::select(ControlScheme::Wheel);
+  }
+
+  void finger(PointerPhase phase, int id, glm::vec2 at) {
+    layout.build(*scene, fit);
+    input.handle(layout, {phase, id, at});
+  }
+  // Frames as the window runs them: the fingers' controls are added up before each frame.
+  void run(double seconds) {
+    const int frames = int(seconds / testing_support::kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      layout.build(*scene, fit);
+      ui::writeTouchDriving(layout);
+      world.frames(1);
+    }
+  }
+  void selectAndSettle(ControlScheme scheme) {
+    ControlSchemes::select(scheme);
+    run(0.5);  // the scheme's controls shown, the car settled on its springs
+    start = car->transform().position();
+  }
+  // How far the car went ahead (-z) and to its right (+x) since the scheme was selected.
+  float ahead() const { return start.z - car->transform().position().z; }
+  float right() const { return car->transform().position().x - start.x; }
+
+  testing_support::World world;
+  Scene* scene = nullptr;
+  CarController* car = nullptr;
+  ui::CanvasFit fit = ui::CanvasFit::forWindow(1280.f, 720.f);
+  ui::UiLayout layout;
+  ui::UiInput input;
+  Vec3 start{0.f};
+};
+
+TEST_F(DriveSchemesTest, TheGasPedalAloneDrivesStraightAhead) {
+  selectAndSettle(ControlScheme::Wheel);
+  finger(PointerPhase::Down, 1, kGas);
+  run(3.0);
+  EXPECT_GT(ahead(), 8.f);
+  EXPECT_NEAR(right(), 0.f, 0.3f);
+}
+
+TEST_F(DriveSchemesTest, TheWheelTurnedRightTurnsTheCarRight) {
+  selectAndSettle(ControlScheme::Wheel);
+  finger(PointerPhase::Down, 1, kGas);
+  finger(PointerPhase::Down, 2, kWheelCentre + glm::vec2(100, 0));
+  for (int step = 1; step <= 9; ++step) {  // a quarter turn clockwise: half lock
+    const float angle = 3.14159265f / 2.f * float(step) / 9.f;
+    finger(PointerPhase::Move, 2, kWheelCentre + 100.f * glm::vec2(std::cos(angle), std::sin(angle)));
+  }
+  run(3.0);
+  EXPECT_NEAR(PlayerInput::source(PlayerInput::kSourceTouch).steer, 0.5f, 0.01f) << "held at half lock";
+  EXPECT_GT(ahead(), 3.f);
+  EXPECT_GT(right(), 2.f);
+}
+
+TEST_F(DriveSchemesTest, TheRightArrowTurnsTheCarRight) {
+  selectAndSettle(ControlScheme::Buttons);
+  finger(PointerPhase::Down, 1, kGas);
+  finger(PointerPhase::Down, 2, kRightArrow);
+  run(3.0);
+  EXPECT_GT(ahead(), 3.f);
+  EXPECT_GT(right(), 2.f);
+}
+
+TEST_F(DriveSchemesTest, LeaningTheDeviceLeftTurnsTheCarLeft) {
+  selectAndSettle(ControlScheme::Tilt);
+  DeviceTilt::setLeanDegrees(-20.f);
+  finger(PointerPhase::Down, 1, kGas);
+  run(3.0);
+  EXPECT_GT(ahead(), 3.f);
+  EXPECT_LT(right(), -2.f);
+}
+
+TEST_F(DriveSchemesTest, AnotherSchemesControlsAreNotThere) {
+  selectAndSettle(ControlScheme::Tilt);  // the arrows are hidden, the device is level
+  finger(PointerPhase::Down, 1, kGas);
+  finger(PointerPhase::Down, 2, kRightArrow);
+  run(3.0);
+  EXPECT_GT(ahead(), 8.f);
+  EXPECT_NEAR(right(), 0.f, 0.3f);
+}
+
+TEST_F(DriveSchemesTest, TheKeyboardDrivesBesideTheScheme) {
+  selectAndSettle(ControlScheme::Buttons);
+  finger(PointerPhase::Down, 1, kGas);
+  PlayerInput::setSource(PlayerInput::kSourceKeyboard, {0.f, -1.f, 0.f});  // left arrow held
+  run(3.0);
+  EXPECT_GT(ahead(), 3.f);
+  EXPECT_LT(right(), -2.f);
+}
+
+}  // namespace
