@@ -226,8 +226,8 @@ def road_segment():
     for side, x in (("W", -3.8), ("E", 3.8)):
         kids.append(block("Edge" + side, [x, 0.012, 0], [0.14, 0.01, BLOCK - 8], LINE_WHITE))
     for end, z in (("N", -HALF + 2.0), ("S", HALF - 2.0)):
-        for i in range(7):
-            kids.append(block("Zebra%s%d" % (end, i + 1), [-4.8 + i * 1.6, 0.012, z], [0.8, 0.01, 3.0], LINE_WHITE))
+        for i in range(5):
+            kids.append(block("Zebra%s%d" % (end, i + 1), [-4.4 + i * 2.2, 0.012, z], [1.1, 0.01, 3.0], LINE_WHITE))
     return write_prefab("city_road", obj("Road", about="Markings of a road between two crossings, along z.",
                                          children=kids))
 

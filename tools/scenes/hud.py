@@ -36,11 +36,13 @@ def hud():
     level = obj("LevelBox", components=[rect((0.5, 1), (230, 70), (0, -18), (0.5, 1)), image("panel", UI_DARK)],
                 children=[label("Caption", "LEVEL", (0.5, 0.5), (120, 40), 28, UI_SOFT, True, (-36, 0)),
                           label("Number", "1", (0.5, 0.5), (80, 56), 46, UI_GOLD, True, (64, 0))])
-    chances = obj("ChanceBar", components=[rect((0, 1), (196, 70), (128, -18), (0, 1)), image("panel", UI_DARK)],
+    chances = obj("ChanceBar", components=[rect((0, 1), (236, 70), (128, -18), (0, 1)), image("panel", UI_DARK)],
                   children=[obj("ConeIcon", components=[rect((0, 0.5), (48, 48), (12, 0), (0, 0.5)),
                                                         image("cone", UI_ORANGE)]),
-                            label("Count", "8", (0.5, 0.5), (60, 52), 42, UI_TEXT, True, (-6, 0)),
-                            label("Caption", "CHANCES", (1, 0.5), (84, 30), 18, UI_SOFT, True, (-48, 0))])
+                            obj("Count", components=[rect((0, 0.5), (52, 56), (64, 0), (0, 0.5)),
+                                                     text("8", 44, UI_TEXT, True)]),
+                            obj("Caption", components=[rect((0, 0.5), (108, 30), (120, 0), (0, 0.5)),
+                                                       text("CHANCES", 20, UI_SOFT, True)])])
     timer = obj("TimeBar", components=[rect((0.5, 1), (180, 70), (220, -18), (0.5, 1)), image("panel", UI_DARK),
                                        {"type": "Timer", "timeRemaining": 120.0, "timeText": "./Time"}],
                 children=[label("Time", "02:00", (0.5, 0.5), (150, 52), 40, UI_GOLD, True, (0, 0))])

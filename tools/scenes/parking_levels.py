@@ -149,9 +149,9 @@ def level10():
     # Bays west of the lane, 3 m wide between cars: entered backwards heading west.
     bays = [Bay((0, z), 90, 3.0, 5.6) for z in (-12, -9, -6, -3, 0, 3)]
     goal = bays[3]
-    path = (Path(16, 21, 0).ahead(10.3, 4).turn(45, 6, 3).ahead(2.1, 3).turn(-45, 6, 3).to(11, -8.5, 2.5)
+    path = (Path(16, 19, 0).ahead(8.3, 4).turn(45, 6, 3).ahead(2.1, 3).turn(-45, 6, 3).to(11, -8.5, 2.5)
             .turn(-90, 5.5, 1.2, reverse=True).park(goal, reverse=True, speed=1.0))
-    return Level(10, "a tight reverse between two cars", (16, 21, 0), goal, path, half_width=3.4, sides=(1,),
+    return Level(10, "a tight reverse between two cars", (16, 19, 0), goal, path, half_width=3.4, sides=(1,),
                  reverse=True, extra_cones=cone_row((7, -17.5), (7, -13), 2.2) + cone_row((9, -17.5), (14, -17.5), 2.5),
                  others=[b for b in bays if b is not goal],
                  cars=[(b, i, i % 2 == 0) for i, b in enumerate(bays) if b is not goal])

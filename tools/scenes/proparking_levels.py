@@ -231,6 +231,49 @@ def yard():
         ((-56, -56), (56, -56), (-56, 56), (56, 56), (-56, 0), (56, 0)))]
     return obj("ProParkingYard", about="proparkingObstacles: shown in pro parking only.", active=False,
                position=[YARD[0], 0, YARD[1]],
-               children=[ground, obj("Walls", children=walls), obj("Floodlights", children=lights),
+               children=[ground, start_line(), obj("Walls", children=walls), obj("Floodlights", children=lights),
                          obj("TyreStacks", children=tyres), tower, obj("Flags", children=flags),
-                         obj("CornerDrums", children=corners)])
+                         obj("CornerDrums", children=corners), grandstand(), hangars(), treeline()])
+
+
+def start_line():
+    """A chequered band across the pad behind the start points."""
+    squares = []
+    for i in range(56):
+        for row in range(2):
+            if (i + row) % 2 == 0:
+                squares.append(block("Square%d_%d" % (row + 1, i + 1), [-55 + i * 2 + 1, 0.007, 49 + row * 2],
+                                     [2, 0.01, 2], BARRIER_WHITE))
+    return obj("StartLine", children=[block("Band", [0, 0.006, 50], [112, 0.01, 4], HAZARD_BLACK)] + squares)
+
+
+def grandstand():
+    """Seats for the onlookers behind the north wall."""
+    h = PAD / 2
+    tiers = [solid("Tier%d" % (k + 1), [0, 0.6 + k * 1.2, -h - 5 - k * 1.6], [46, 1.2 + k * 2.4, 1.6],
+                   CONCRETE, children=[block("Seats", [0, 0.6 + k * 1.2 + 0.05, 0.1], [45, 0.1, 1.2],
+                                             [BARRIER_RED, (0.15, 0.42, 0.88), LINE_YELLOW, BARRIER_WHITE][k % 4])])
+             for k in range(4)]
+    roof = [shape("Post%d" % (k + 1), "cylinder", [x, 5, -h - 11.5], [0.4, 10, 0.4], POLE) for k, x in enumerate((-22, 0, 22))]
+    roof.append(block("Roof", [0, 10.1, -h - 9], [48, 0.3, 7], (0.15, 0.42, 0.88)))
+    return obj("Grandstand", children=tiers + roof)
+
+
+def hangars():
+    h = PAD / 2
+    out = []
+    for k, z in enumerate((-30, 0, 30)):
+        out.append(solid("Hangar%d" % (k + 1), [h + 12, 4, z], [12, 8, 22], WALLS[(k * 3 + 1) % len(WALLS)], children=[
+            block("Door", [-6.02, -1.2, 0], [0.08, 5.4, 14], (0.45, 0.47, 0.52)),
+            block("Roof", [0, 4.2, 0], [13, 0.4, 23], BARRIER_RED if k % 2 else (0.15, 0.42, 0.88))]))
+    return obj("Hangars", children=out)
+
+
+def treeline():
+    trees = []
+    n = 0
+    for k in range(-7, 8):
+        for x, z in ((k * 9, 78), (k * 9 + 4, -88), (-78, k * 9), (88, k * 9 + 3)):
+            n += 1
+            trees.append(obj("Tree%d" % n, prefab=props.tree(n % 2), position=[x, 0, z]))
+    return obj("Treeline", children=trees)

@@ -1,6 +1,7 @@
 """The player's car (GameManager.cars[0]) with its celebration camera and fireworks, and
 the race car (cars[1]). Both start hidden: set-up shows the one a mode drives."""
-from palette import LINE_YELLOW
+import math
+
 from scene_json import obj, shape
 
 CAR_PREFAB = "car"
@@ -10,12 +11,11 @@ WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
 def fireworks():
     """Bursts of bright shapes over the car, turning slowly while shown."""
     bursts = []
-    spec = [((-3.5, 8.5, -2), (1.0, 0.3, 0.35)), ((3.2, 10, 1), (0.3, 0.8, 1.0)), ((0.5, 12, -4), (1.0, 0.85, 0.2)),
-            ((-1.5, 9.5, 4), (0.55, 1.0, 0.4))]
+    spec = [((-3.2, 5.2, -1.5), (1.0, 0.3, 0.35)), ((3.0, 6.2, 1), (0.3, 0.8, 1.0)), ((0.4, 7.4, -3.5), (1.0, 0.85, 0.2)),
+            ((-1.2, 6.0, 3.5), (0.55, 1.0, 0.4))]
     for n, (centre, colour) in enumerate(spec, start=1):
         sparks = [shape("Core", "sphere", [0, 0, 0], [0.9, 0.9, 0.9], (1, 1, 0.85))]
         for k in range(8):
-            import math
             a = math.radians(k * 45)
             sparks.append(shape("Spark%d" % (k + 1), "sphere", [math.cos(a) * 1.8, math.sin(a) * 1.8, 0],
                                 [0.45, 0.45, 0.45], colour))
