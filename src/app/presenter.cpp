@@ -32,7 +32,7 @@ void Presenter::draw(platform::Scene& scene, const Viewport& screen, const platf
   frameMinimaps();
   painter_.draw(*ui_, layout_, input ? *input : noInput_);
   if (ads) {
-    ads->arrange(layout_);
+    ads->arrange(layout_, sceneView_.overlayViewports());
     platform::paintHouseAds(*ui_, *ads);
   }
   if (overlay && *overlay) (*overlay)(*ui_, fit);

@@ -96,7 +96,6 @@ void WindowGame::pollInput() {
   } else {
     layout_.clear();
   }
-  adsView_.arrange(layout_);
   // Fingers held on the last scene's widgets let go of them with it.
   if (engine.scenes().switchCount() != seenSceneSwitches_) {
     seenSceneSwitches_ = engine.scenes().switchCount();

@@ -1,5 +1,7 @@
 #include "platform/ads/house_ads_view.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
@@ -86,31 +88,64 @@ void HouseAdsView::close() {
 
 namespace {
 
-bool overlaps(const render::Rect& a, const render::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+// Covering a button costs far more than covering a panel, a text or the minimap.
+constexpr float kButtonWeight = 1000.0f;
+// A widget this much of the window is a backdrop or a dimming layer, not part of the HUD.
+constexpr float kBackdropShare = 0.5f;
+
+float overlapArea(const render::Rect& a, const render::Rect& b) {
+  const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return width > 0.0f && height > 0.0f ? width * height : 0.0f;
 }
 
-// Whether a widget a finger would use lies under `spot`.
-bool coversControls(const ui::UiLayout& layout, const render::Rect& spot) {
+float coverCost(const render::Rect& spot, const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) {
+  const render::Rect window = layout.fit().rootRect();
+  const float backdrop = kBackdropShare * window.width * window.height;
+  float cost = 0.0f;
   for (const ui::UiNode& node : layout.nodes()) {
-    if (node.takesFingers() && overlaps(node.rect, spot)) return true;
+    if (node.takesFingers()) {
+      cost += kButtonWeight * overlapArea(spot, node.rect);
+    } else if ((node.image || node.label) && node.rect.width * node.rect.height < backdrop) {
+      cost += overlapArea(spot, node.rect);
+    }
   }
-  return false;
+  for (const render::Viewport& map : minimaps) {
+    cost += overlapArea(spot, {float(map.x), float(map.y), float(map.width), float(map.height)});
+  }
+  return cost;
 }
 
 }  // namespace
 
-void HouseAdsView::arrange(const ui::UiLayout& layout) {
+void HouseAdsView::arrange(const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) {
   fit_ = layout.fit();
-  for (bool left : {true, false}) {
-    const render::Rect corner = bannerSpot(left, true);
-    (left ? bannerLeft_ : bannerRight_) = coversControls(layout, corner) ? bannerSpot(left, false) : corner;
-  }
+  bannerLeft_ = clearestSpot(true, layout, minimaps);
+  bannerRight_ = clearestSpot(false, layout, minimaps);
 }
 
-render::Rect HouseAdsView::bannerSpot(bool left, bool inCorner) const {
+// From the corner inwards to the middle of the top edge; the first spot that covers nothing
+// wins, else the one that covers least (the nearer the corner on a tie).
+render::Rect HouseAdsView::clearestSpot(bool left, const ui::UiLayout& layout,
+                                        const std::vector<render::Viewport>& minimaps) const {
+  if (fit_.scale <= 0.0f) return {};  // a minimised window has no room for anything
+  const float farthest = std::max(fit_.windowWidth / 2.0f - px(kBannerWidth), px(kBannerEdgeMargin));
+  render::Rect best = bannerSpot(left, px(kBannerEdgeMargin));
+  float bestCost = coverCost(best, layout, minimaps);
+  for (float fromSide = px(kBannerEdgeMargin + kBannerStep); bestCost > 0.0f && fromSide <= farthest;
+       fromSide += px(kBannerStep)) {
+    const render::Rect spot = bannerSpot(left, fromSide);
+    const float cost = coverCost(spot, layout, minimaps);
+    if (cost < bestCost) {
+      best = spot;
+      bestCost = cost;
+    }
+  }
+  return best;
+}
+
+render::Rect HouseAdsView::bannerSpot(bool left, float fromSide) const {
   const float width = px(kBannerWidth);
-  const float fromSide = px(inCorner ? kBannerEdgeMargin : kBannerCornerInset);
   const float x = left ? fromSide : fit_.windowWidth - fromSide - width;
   return {x, px(kBannerEdgeMargin), width, px(kBannerHeight)};
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The desktop's house adverts: what HouseAds shows on screen and how a finger uses it.
 //   Banners   a strip at the top edge for each banner the game shows: the left one promotes
-//             the first sibling game, the right one the second. Each sits in its top corner
-//             when no widget that takes fingers is there (a menu's corners are free), and
-//             otherwise moves inwards along the top edge, clear of the HUD's corner buttons
-//             (cash, pause). A tap opens the game's store page.
+//             the first sibling game, the right one the second. Each keeps to its half of the
+//             top edge, in the spot nearest its corner that covers nothing of the HUD; where
+//             every spot covers something, the one that covers the least, buttons counting far
+//             more than panels, text and the minimap. A tap opens the game's store page.
 //   The card  an interstitial promoting both games with a close button, over a dimmed screen.
 //             It opens only on a request made that very frame, so it never comes up later over
 //             a level being played; requests between cards that come too soon (kSecondsBetweenCards)
@@ -16,12 +16,14 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/render/ui_types.h"
+#include "platform/render/viewport.h"
 #include "platform/ui/ui.h"
 
 namespace platform {
@@ -49,8 +51,8 @@ class HouseAdsView : public ui::PointerLayer {
   // Reference pixels.
   static constexpr float kBannerWidth = 300.0f;
   static constexpr float kBannerHeight = 48.0f;
-  static constexpr float kBannerEdgeMargin = 6.0f;     // from the screen's edges, in a free corner
-  static constexpr float kBannerCornerInset = 240.0f;  // from the screen's side, beside a busy corner
+  static constexpr float kBannerEdgeMargin = 6.0f;  // from the screen's edges
+  static constexpr float kBannerStep = 10.0f;       // between the spots tried along the edge
   static constexpr float kCardWidth = 760.0f;
   static constexpr float kCardHeight = 440.0f;
 
@@ -59,9 +61,10 @@ class HouseAdsView : public ui::PointerLayer {
 
   // Once a frame, before input, with real time: fills or drops new interstitial requests.
   void update(double realSeconds);
-  // The window's fit and the UI under the adverts, for the geometry below: once a frame,
-  // before input and before drawing.
-  void arrange(const ui::UiLayout& layout);
+  // The window's fit and what lies under the adverts (the UI, and the minimaps' corners in
+  // window pixels), for the geometry below: once a frame, before drawing. Input uses the
+  // geometry of the frame last drawn, which is what the player saw.
+  void arrange(const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps = {});
   const ui::CanvasFit& fit() const { return fit_; }
 
   bool bannerLeftVisible() const { return ads_.bannerLeftShown(); }
@@ -86,7 +89,8 @@ class HouseAdsView : public ui::PointerLayer {
   Spot spotAt(glm::vec2 position) const;
   void openGame(int game);
   float px(float referencePixels) const { return referencePixels * fit_.scale; }
-  render::Rect bannerSpot(bool left, bool inCorner) const;
+  render::Rect bannerSpot(bool left, float fromSide) const;
+  render::Rect clearestSpot(bool left, const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) const;
 
   AdService& ads_;
   DeviceService* device_;

@@ -25,9 +25,19 @@ class HouseAdsViewTest : public ::testing::Test {
     scene = &world.emptyScene("hud");
     arrange(1280.f, 720.f);
   }
-  void arrange(float width, float height) {
+  void arrange(float width, float height, const std::vector<render::Viewport>& minimaps = {}) {
     layout.build(*scene, ui::CanvasFit::forWindow(width, height));
-    view.arrange(layout);
+    view.arrange(layout, minimaps);
+  }
+  GameObject& panel(const char* name, Vec3 anchor, Vec3 pivot, Vec3 offset, Vec3 size) {
+    GameObject& object = scene->createObject(name);
+    auto& rect = object.addComponent<UIRect>();
+    rect.anchor = anchor;
+    rect.pivot = pivot;
+    rect.offset = offset;
+    rect.size = size;
+    object.addComponent<Image>();
+    return object;
   }
   // A button in the top-left corner, as a HUD's cash or pause button sits.
   void cornerButton(Vec3 anchor, Vec3 pivot) {
@@ -94,6 +104,34 @@ TEST_F(HouseAdsViewTest, ABannerMovesInwardsClearOfAButtonInItsCorner) {
     EXPECT_FALSE(overlaps(node.rect, view.bannerRightRect()));
   }
   EXPECT_NEAR(view.bannerLeftRect().y, freeCorner.y, 0.01f) << "still at the top edge";
+  EXPECT_LT(view.bannerLeftRect().x, 300.f) << "as near its corner as it can be";
+}
+
+TEST_F(HouseAdsViewTest, AMinimapInTheCornerPushesTheBannerInwards) {
+  const render::Viewport minimap{1010, 20, 250, 180};
+  arrange(1280.f, 720.f, {minimap});
+  const render::Rect right = view.bannerRightRect();
+  EXPECT_FALSE(overlaps(right, {1010, 20, 250, 180}));
+  EXPECT_GT(right.x, 640.f);
+}
+
+TEST_F(HouseAdsViewTest, WhereEverySpotCoversSomethingButtonsAreSparedFirst) {
+  // A HUD whose top band is full: a strip of panels along it, and a button in the corner.
+  panel("TopStrip", {0.5f, 1.f, 0.f}, {0.5f, 1.f, 0.f}, {0.f, -4.f, 0.f}, {1280.f, 40.f, 0.f});
+  cornerButton({1.f, 1.f, 0.f}, {1.f, 1.f, 0.f});
+  arrange(1280.f, 720.f);
+  for (const ui::UiNode& node : layout.nodes()) {
+    if (node.takesFingers()) {
+      EXPECT_FALSE(overlaps(node.rect, view.bannerRightRect()));
+    }
+  }
+  EXPECT_GT(view.bannerRightRect().x, 640.f);
+}
+
+TEST_F(HouseAdsViewTest, ABackdropBehindEverythingDoesNotCount) {
+  panel("Backdrop", {0.5f, 0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {0.f, 0.f, 0.f}, {1280.f, 720.f, 0.f});
+  arrange(1280.f, 720.f);
+  EXPECT_NEAR(view.bannerLeftRect().x, HouseAdsView::kBannerEdgeMargin, 0.01f);
 }
 
 TEST_F(HouseAdsViewTest, TheCardOpensOnARequestAndClosesOnItsButton) {
