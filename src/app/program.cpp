@@ -23,6 +23,7 @@
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
+#include "platform/vehicle/console_commands.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace app {
@@ -259,6 +260,7 @@ int run(const Options& options) {
 
   platform::Console console;
   addGameHooks(console.hooks());
+  platform::addVehicleCommands(console.hooks());
   const int exitCode = game ? runWindowed(options, console, *game) : runHeadless(options, console, silentAudio);
   // The mixer must close before SDL goes, and the window's GL objects before the window.
   game.reset();

@@ -4,9 +4,11 @@
 #include "platform/audio/audio.h"
 #include "platform/core/registry.h"
 #include "platform/motion/motion.h"
+#include "platform/physics/physics.h"
 #include "platform/render/scene_components.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ void registerAllTypes() {
   platform::registerAudioTypes(registry);
   platform::registerRenderComponentTypes(registry);
   platform::registerMotionTypes(registry);
+  platform::registerPhysicsTypes(registry);
+  platform::registerVehicleTypes(registry);
   game::registerGameTypes(registry);
 }
 
