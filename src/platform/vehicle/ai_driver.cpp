@@ -304,6 +304,7 @@ void AIDriver::describe(TypeBuilder<AIDriver>& type) {
       .property<bool>("finished", [](const AIDriver& d) { return d.finished(); })
       .property<int>("laps", [](const AIDriver& d) { return d.laps(); })
       .property<int>("offRoad", [](const AIDriver& d) { return d.offRoad(); })
+      .property<bool>("onRoad", [](const AIDriver& d) { return d.onRoad(); })
       .operation("restartFromNearest", &AIDriver::restartFromNearest);
 }
 

@@ -173,6 +173,7 @@ class AIDriver : public Behaviour {
   // on something not tagged `roadTag`).
   int laps() const { return laps_; }
   int offRoad() const { return offRoad_; }
+  bool onRoad() const { return onRoad_; }
 
   // Heads for the waypoint nearest ahead of the car, from where the car is now.
   void restartFromNearest();

@@ -48,7 +48,10 @@ TEST_P(DragOnACar, SlowsACarFromTwentyMetresPerSecond) {
 
 INSTANTIATE_TEST_SUITE_P(Drag, DragOnACar,
                          testing::Values(DragCase{200.f, 1.f, 0.f}, DragCase{100.f, 1.f, 0.f},
-                                         DragCase{0.f, 20.5f, 19.f}));
+                                         DragCase{0.f, 20.5f, 19.f}),
+                         [](const testing::TestParamInfo<DragCase>& info) {
+                           return "Drag" + std::to_string(static_cast<int>(info.param.drag));
+                         });
 
 TEST_F(PhysicsComponents, AKinematicBodyMovedByATweenEndsExactlyOnItsTargetAndPushesWhatIsInTheWay) {
   GameObject& pusher = addBox(*scene, "Pusher", {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f});

@@ -115,7 +115,10 @@ TEST_P(DragStopsTheCar, WithinASecondEvenOnFullThrottle) {
   EXPECT_GT(car->transform().up().y, 0.99f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drag, DragStopsTheCar, testing::Values(DragCase{100.f}, DragCase{200.f}));
+INSTANTIATE_TEST_SUITE_P(Drag, DragStopsTheCar, testing::Values(DragCase{100.f}, DragCase{200.f}),
+                         [](const testing::TestParamInfo<DragCase>& info) {
+                           return "Drag" + std::to_string(static_cast<int>(info.param.drag));
+                         });
 
 class CarOverAKerb : public Car {
  protected:

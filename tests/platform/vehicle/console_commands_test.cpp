@@ -115,6 +115,7 @@ TEST_F(Commands, TeleportPutsTheBodyThereAtRest) {
 }
 
 struct Refusal {
+  const char* name;
   std::string scene;
   std::string command;
   std::string error;
@@ -132,10 +133,12 @@ const std::string kCarOnly = std::string(kGround) +
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandRefusals,
-    testing::Values(Refusal{kGround, "drive 1 0 0", "no car tagged Player"},
-                    Refusal{kGround, "autopilot on", "no car tagged Player"},
-                    Refusal{kCarOnly, "autopilot on", "no route in this scene"},
-                    Refusal{kCarOnly + R"(, { "name": "Empty", "components": [ { "type": "Route" } ] })", "autopilot on",
-                            "the route at /Empty has no waypoints"}));
+    testing::Values(Refusal{"DriveWithoutACar", kGround, "drive 1 0 0", "no car tagged Player"},
+                    Refusal{"AutopilotWithoutACar", kGround, "autopilot on", "no car tagged Player"},
+                    Refusal{"AutopilotWithoutARoute", kCarOnly, "autopilot on", "no route in this scene"},
+                    Refusal{"AutopilotOnAnEmptyRoute",
+                            kCarOnly + R"(, { "name": "Empty", "components": [ { "type": "Route" } ] })", "autopilot on",
+                            "the route at /Empty has no waypoints"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace
