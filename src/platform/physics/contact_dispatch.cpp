@@ -91,7 +91,9 @@ void PhysicsSystem::dispatchContacts() {
 }
 
 void PhysicsSystem::dropRetired() {
-  std::erase_if(entries_, [this](const auto& item) { return item.second.retired && item.second.retiredAtStep < steps_; });
+  if (retiredCount_ == 0) return;
+  retiredCount_ -= std::erase_if(
+      entries_, [this](const auto& item) { return item.second.retired && item.second.retiredAtStep < steps_; });
 }
 
 GameObject* PhysicsSystem::objectAt(BodyId body, const Vec3& point) {

@@ -176,6 +176,7 @@ void PhysicsSystem::retire(BodyId body) {
   if (found != entries_.end()) {
     found->second.retired = true;
     found->second.retiredAtStep = steps_;
+    ++retiredCount_;
   }
   world_.destroyBody(body);
 }

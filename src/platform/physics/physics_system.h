@@ -156,6 +156,7 @@ class PhysicsSystem : public SceneSystem {
   std::vector<std::string> groupTags_;  // a group key holds the index of its tag here
   std::uint64_t nextKey_ = 1;
   std::uint64_t steps_ = 0;
+  std::size_t retiredCount_ = 0;
   bool anyDirty_ = false;
   bool staticsDirty_ = false;
 };
