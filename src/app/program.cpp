@@ -24,7 +24,6 @@
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
 #include "platform/vehicle/console_commands.h"
-#include "platform/vehicle/vehicle.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -109,19 +108,46 @@ fs::path findAssetRoot(const char* argv0) {
 
 namespace {
 
-// The console hooks that read and write the game the same way in the window and headless.
-void addGameHooks(platform::ConsoleHooks& hooks) {
+// `load` of a shipped scene beyond the build list, the same in the window and headless.
+void addSceneHooks(platform::ConsoleHooks& hooks) {
   platform::SceneManager& scenes = Engine::instance().scenes();
   hooks.loadShipped = [&scenes](const std::string& name) {
     if (!fs::exists(scenes.fileFor(name))) return false;
     scenes.loadSceneFile(scenes.fileFor(name), name);
     return true;
   };
-  hooks.scheme = [] { return std::string(platform::ControlSchemes::name(platform::ControlSchemes::current())); };
-  hooks.drive = [](float throttle, float steer, float brake, std::string&) {
-    platform::PlayerInput::setSource(platform::PlayerInput::kSourceConsole, {throttle, steer, brake});
-    return true;
-  };
+}
+
+// What only the window build has: SDL's device, the house adverts, real sound and the window.
+struct WindowBuild {
+  explicit WindowBuild(const platform::audio::ClipSynth& clips) : mixer(clips) {}
+  // The window's GL objects go before the window, and the mixer closes before SDL does.
+  ~WindowBuild() {
+    game.reset();
+    mixer.close();
+  }
+  platform::SdlDevice device;
+  platform::HouseAds ads;
+  platform::audio::MixerBackend mixer;
+  std::unique_ptr<WindowGame> game;
+};
+
+// Opens the window first (a scene's first frame may already ask the device to keep the screen
+// awake), then sound when a device opens; null with `error` when no window can be made.
+std::unique_ptr<WindowBuild> openWindowBuild(const platform::audio::ClipSynth& clips,
+                                             platform::audio::SilentBackend& silentAudio, std::string& error) {
+  auto build = std::make_unique<WindowBuild>(clips);
+  build->game = WindowGame::open(build->ads, &build->device, silentAudio, error);
+  if (!build->game) return nullptr;
+  platform::Services& services = Engine::instance().services();
+  services.device = &build->device;
+  services.ads = &build->ads;
+  if (build->mixer.open()) {  // without a device the mixer has said why; the silent backend stays
+    services.audio = &build->mixer;
+    build->game->setAudio(build->mixer);
+  }
+  platform::AudioListener::setVolume(platform::AudioListener::volume());
+  return build;
 }
 
 bool runScriptOption(const Options& options, platform::Console& console, int& exitCode) {
@@ -224,26 +250,14 @@ int run(const Options& options) {
   std::mt19937 random(options.seed.value_or(std::random_device{}()));
   (void)random;
 
-  // The window build: the window first (a scene's first frame may already ask the device to
-  // keep the screen awake), real sound when a device opens, house adverts, SDL's device.
-  platform::SdlDevice sdlDevice;
-  platform::HouseAds houseAds;
-  platform::audio::MixerBackend mixer(clips);
-  std::unique_ptr<WindowGame> game;
+  std::unique_ptr<WindowBuild> window;
   if (!options.headless) {
     std::string error;
-    game = WindowGame::open(houseAds, &sdlDevice, silentAudio, error);
-    if (!game) {
+    window = openWindowBuild(clips, silentAudio, error);
+    if (!window) {
       std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
       return 2;
     }
-    engine.services().device = &sdlDevice;
-    engine.services().ads = &houseAds;
-    if (mixer.open()) {
-      engine.services().audio = &mixer;
-      game->setAudio(mixer);
-    }
-    platform::AudioListener::setVolume(platform::AudioListener::volume());
   }
 
   fs::path startFile = scenes.fileFor(kBuildList[0]);
@@ -259,13 +273,9 @@ int run(const Options& options) {
   }
 
   platform::Console console;
-  addGameHooks(console.hooks());
+  addSceneHooks(console.hooks());
   platform::addVehicleCommands(console.hooks());
-  const int exitCode = game ? runWindowed(options, console, *game) : runHeadless(options, console, silentAudio);
-  // The mixer must close before SDL goes, and the window's GL objects before the window.
-  game.reset();
-  mixer.close();
-  return exitCode;
+  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, silentAudio);
 }
 
 }  // namespace app
