@@ -203,12 +203,19 @@ class Path:
         self.steps = []
         self.parking_from = None  # index of the first step of the final run into the bay
         self.bay_mouth = None     # where that run enters the bay, driving forwards
+        self.lane_stops_at = None
 
-    def lane(self, start_centre, steps=None):
+    def end_lane(self):
+        """The lane of cones stops here; the path goes on into open space."""
+        self.lane_stops_at = len(self.steps)
+        return self
+
+    def lane(self, start_centre):
         """The centre line of the lane the cones line: the start, then the points the path
-        passes going forwards, up to its first reverse leg or its run into the bay (or the
-        first `steps` steps)."""
+        passes going forwards, up to its first reverse leg, its run into the bay, or where
+        `end_lane` was called."""
         end = len(self.steps) if self.parking_from is None else self.parking_from
+        steps = self.lane_stops_at
         if steps is not None:
             end = min(end, steps)
         points = [start_centre]
@@ -235,14 +242,21 @@ class Path:
             out.append(Step(x, z, s.speed, s.reverse, s.stop or last))
         return out
 
+    # Long legs get points every few metres: the autopilot takes over at the waypoint
+    # nearest ahead of the car, which must be the first one and not a later leg's.
+    LONGEST_LEG = 8.0
+
     def ahead(self, metres, speed=4.0, stop=False):
-        self.pos = add(self.pos, forward(self.heading), metres)
-        self._step(speed, False, stop)
-        return self
+        return self._straight(metres, speed, False, stop)
 
     def back(self, metres, speed=2.0, stop=False):
-        self.pos = add(self.pos, forward(self.heading), -metres)
-        self._step(speed, True, stop)
+        return self._straight(-metres, speed, True, stop)
+
+    def _straight(self, metres, speed, reverse, stop):
+        pieces = max(1, math.ceil(abs(metres) / self.LONGEST_LEG))
+        for k in range(pieces):
+            self.pos = add(self.pos, forward(self.heading), metres / pieces)
+            self._step(speed, reverse, stop and k + 1 == pieces)
         return self
 
     def turn(self, degrees, radius, speed=3.0, reverse=False):
@@ -265,9 +279,7 @@ class Path:
         d = (x - self.pos[0], z - self.pos[1])
         h = heading_of(*d)
         self.heading = (h + 180) % 360 if reverse else h
-        self.pos = (x, z)
-        self._step(speed, reverse, stop)
-        return self
+        return self._straight(-math.hypot(*d) if reverse else math.hypot(*d), speed, reverse, stop)
 
     def park(self, bay, reverse=False, entry=1.0, speed=1.6):
         """Along the bay's axis, from where the leading end is `entry` metres short of the

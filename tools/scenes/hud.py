@@ -104,7 +104,9 @@ def dim_card(name, about, card_size, colour_band, title, subtitle, children, act
     if subtitle:
         kids.append(label("Subtitle", subtitle, (0.5, 1), (card_size[0] - 60, 40), 26, UI_SOFT, False, (0, -128)))
     card = obj("Card", components=[rect((0.5, 0.5), card_size), image("panel", UI_CARD)], children=kids + children)
-    return obj(name, about=about, active=active, components=[stretch(), image("panel", UI_DIM)], children=[card])
+    # The dim layer overhangs the screen so its rounded corners stay out of sight.
+    return obj(name, about=about, active=active, components=[rect((0.5, 0.5), (2600, 1400)), image("panel", UI_DIM)],
+               children=[card])
 
 
 def panel_buttons(specs, y=0.16, width=190, gap=210):
@@ -133,10 +135,10 @@ def pause_menu():
 
 
 def win_parking():
-    stars = [obj("Star%d" % (i + 1), components=[rect((0.5, 0.62), (84 if i == 1 else 70,) * 2,
-                                                       ((i - 1) * 96, 12 if i == 1 else 0)), image("star", UI_GOLD)])
+    stars = [obj("Star%d" % (i + 1), components=[rect((0.5, 0.56), (84 if i == 1 else 70,) * 2,
+                                                       ((i - 1) * 96, 10 if i == 1 else 0)), image("star", UI_GOLD)])
              for i in range(3)]
-    reward = obj("Reward", components=[rect((0.5, 0.42), (260, 60)), image("panel", UI_DARK)], children=[
+    reward = obj("Reward", components=[rect((0.5, 0.37), (260, 60)), image("panel", UI_DARK)], children=[
         obj("Coin", components=[rect((0, 0.5), (44, 44), (14, 0), (0, 0.5)), image("coin")]),
         label("Amount", "+1000", (0.5, 0.5), (170, 50), 38, UI_GOLD, True, (22, 0))])
     rows = panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),

@@ -42,17 +42,16 @@ class Level:
     the lane of cones follows the forward part of that way."""
 
     def __init__(self, number, title, start, goal, path, half_width=3.0, spacing=3.0, sides=(-1, 1),
-                 extra_cones=(), others=(), cars=(), reverse=False, keep_out=(), scenery=(), lane=True,
-                 lane_steps=None):
+                 extra_cones=(), others=(), cars=(), reverse=False, keep_out=(), scenery=(), lane=True):
         self.number, self.title, self.start, self.goal, self.path = number, title, start, goal, path
         self.half_width, self.spacing, self.sides = half_width, spacing, sides
         self.extra_cones, self.others, self.cars, self.reverse = list(extra_cones), others, cars, reverse
-        self.keep_out, self.scenery, self.lane, self.lane_steps = keep_out, list(scenery), lane, lane_steps
+        self.keep_out, self.scenery, self.lane = keep_out, list(scenery), lane
 
     def build(self):
         spots = []
         if self.lane:
-            centre_line = self.path.lane(self.start[:2], self.lane_steps)
+            centre_line = self.path.lane(self.start[:2])
             spots = lane_cones(centre_line, self.half_width, self.spacing, sides=self.sides, keep_out=self.keep_out)
         spots += self.extra_cones
         kids = [start_point(*self.start),
@@ -98,17 +97,17 @@ def level4():
 
 def level5():
     goal = Bay((8, -17), 0, 3.8, 5.6)
-    path = Path(-10, 21, 0).ahead(7.3, 4).turn(-45, 8, 3.5).to(5.66, -2.84, 4).turn(45, 8, 3.5).park(goal)
+    path = Path(-10, 19, 0).ahead(5.3, 4).turn(-45, 8, 3.5).to(5.66, -2.84, 4).turn(45, 8, 3.5).park(goal)
     side = [Bay((4.2, -17), 0, 3.8, 5.6), Bay((11.8, -17), 0, 3.8, 5.6)]
-    return Level(5, "a chicane of cones, then the bay", (-10, 21, 0), goal, path, spacing=2.8,
+    return Level(5, "a chicane of cones, then the bay", (-10, 19, 0), goal, path, spacing=2.8,
                  others=side, cars=[(side[1], 5, True)])
 
 
 def level6():
     bays = row((-7.6, -19.2), 0, 3.6, 5.6, 6)
     goal = bays[4]
-    path = Path(-12, 18, 0).ahead(20.3, 5).turn(-90, 5.5, 3).to(0.3, -6.5, 3).turn(90, 6.5, 2.2).park(goal)
-    return Level(6, "forwards into a gap in a full row", (-12, 18, 0), goal, path, lane_steps=8,
+    path = Path(-12, 18, 0).ahead(20.3, 5).turn(-90, 5.5, 3).to(0.3, -6.5, 3).end_lane().turn(90, 6.5, 2.2).park(goal)
+    return Level(6, "forwards into a gap in a full row", (-12, 18, 0), goal, path,
                  extra_cones=cone_row((2, -3.3), (16, -3.3), 2.8),
                  others=[b for b in bays if b is not goal],
                  cars=[(b, i, i % 2 == 1) for i, b in enumerate(bays) if b is not goal])

@@ -32,6 +32,13 @@ def celebration_camera():
                              components=[{"type": "Camera", "fieldOfView": 55, "depth": 3}])])
 
 
+def backdrop_camera():
+    """A camera over the car below every other: what shows behind the panels once the
+    rules have hidden the follow camera (the win panel)."""
+    return obj("BackdropCamera", position=[5, 7, 11], rotation=[-24, 24, 0],
+               components=[{"type": "Camera", "fieldOfView": 55, "depth": -5}])
+
+
 def player_car():
     """cars[0]: the shared car build with the player's rules on it. Its wheels are the
     build's WheelColliders, which also spin the tyres."""
@@ -45,7 +52,7 @@ def player_car():
          "contolbutton": "/Canvas/Controls/Pedals", "WHEELS": ["./" + w for w in WHEELS], "mnger": "/GameManager",
          "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting", "i": 8,
          "Chance": "/Canvas/HUD/ChanceBar/Count"},
-    ], children=[celebration_camera(), fireworks()])
+    ], children=[celebration_camera(), fireworks(), backdrop_camera()])
 
 
 def race_car():
