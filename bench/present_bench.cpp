@@ -2,7 +2,8 @@
 // The picture of a frame at 1280x720 offscreen (Mesa's software renderer here), as the game
 // draws it: the scene's 3D passes, the UI laid out and painted, and the house adverts.
 // Scenes: the sandbox when it exists (else the small presentation test scene), the main
-// menu (all UI), and a street built in code: 400 mesh renderers, a minimap and a HUD.
+// menu (all UI), a street built in code (400 mesh renderers, a minimap and a HUD), and the
+// level scene with its city, HUD and minimap.
 // glFinish ends each frame so the time is the drawing, not just handing it over.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -115,7 +116,8 @@ void buildStreet() {
   widget("Hint", {0.5f, 0.08f, 0}, {360, 44, 0}, "")->addComponent<platform::TextLabel>().text = "Park in the green bay";
 }
 
-// Arguments: 0 the sandbox (or the presentation test scene), 1 the main menu, 2 the street.
+// Arguments: 0 the sandbox (or the presentation test scene), 1 the main menu, 2 the street,
+// 3 the level scene.
 void BM_PresentFrame(benchmark::State& state) {
   Stage& s = stage();
   if (!s.ready) {
@@ -126,13 +128,14 @@ void BM_PresentFrame(benchmark::State& state) {
   std::string error;
   const int which = int(state.range(0));
   const std::string sandbox = fs::exists(assetFolder() / "scenes" / "sandbox.json") ? "sandbox" : "present_test";
+  const std::string shipped = which == 0 ? sandbox : which == 1 ? "MainMenu" : "gameplay";
   if (which == 2) {
     buildStreet();
-  } else if (!loadShipped(which == 0 ? sandbox : "MainMenu", error)) {
+  } else if (!loadShipped(shipped, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  state.SetLabel(which == 2 ? "street" : which == 0 ? sandbox : "MainMenu");
+  state.SetLabel(which == 2 ? "street" : shipped);
   for (int i = 0; i < 3; ++i) Engine::instance().runFrame(1.0 / 60.0);  // Start, then a settled frame
 
   platform::Scene& scene = *Engine::instance().scene();
@@ -152,7 +155,7 @@ void BM_PresentFrame(benchmark::State& state) {
   state.counters["widgets"] = stats.widgets;
   Engine::instance().reset();
 }
-BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

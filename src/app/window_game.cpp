@@ -39,6 +39,8 @@ std::unique_ptr<WindowGame> WindowGame::open(platform::AdService& ads, platform:
     self->console_.paint(draw, fit, self->now());
   };
   game->input_.setLayer(&game->adsView_);
+  // Typing is for the console only: no text input (nor a phone's keyboard) until it opens.
+  SDL_StopTextInput();
   game->startTicks_ = SDL_GetPerformanceCounter();
   game->lastTicks_ = game->startTicks_;
   return game;
@@ -130,6 +132,8 @@ void WindowGame::handle(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // A mouse may also arrive as a touch (SDL's mouse-touch hint); the mouse events carry it.
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       const int slot = fingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
       if (slot < 0) break;
       const glm::vec2 position{event.tfinger.x * float(window_->width()), event.tfinger.y * float(window_->height())};
