@@ -112,8 +112,12 @@ TEST_P(AxleStances, PushWithTheTravelDifference) {
   EXPECT_NEAR(push.leftForce.y, c.leftUpForce, 0.5f);
   EXPECT_NEAR(push.rightForce.y, c.rightUpForce, 0.5f);
   EXPECT_NEAR(glm::length(push.leftForce), std::abs(c.leftUpForce), 0.5f) << "along the wheel's up, nothing else";
-  if (push.left) EXPECT_LT(glm::length(push.leftPoint - bar.WheelL->transform().position()), 1e-5f);
-  if (push.right) EXPECT_LT(glm::length(push.rightPoint - bar.WheelR->transform().position()), 1e-5f);
+  if (push.left) {
+    EXPECT_LT(glm::length(push.leftPoint - bar.WheelL->transform().position()), 1e-5f);
+  }
+  if (push.right) {
+    EXPECT_LT(glm::length(push.rightPoint - bar.WheelR->transform().position()), 1e-5f);
+  }
 }
 
 const float kOnFlat = travelOver(0.f);

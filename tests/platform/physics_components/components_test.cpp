@@ -137,6 +137,38 @@ TEST_F(PhysicsComponents, ConsoleNamesReachTheBody) {
   EXPECT_TRUE(type.field("speed")->readOnly);
 }
 
+// A 10 m ramp mesh, 2 m high, scaled from the unit wedge: rays meet its slope where the
+// slope is, and its high end faces -z.
+TEST_F(PhysicsComponents, AMeshColliderTakesItsShapeAndScaleFromItsName) {
+  GameObject& ramp = scene->createObject("Ramp");
+  ramp.transform().setLocalPosition({0.f, 1.f, -20.f});
+  ramp.transform().setLocalScale({4.f, 2.f, 10.f});
+  ramp.addComponent<MeshCollider>().mesh = "ramp";
+  world.frames(1);
+  struct Probe {
+    float z;
+    float height;
+  };
+  for (const Probe probe : {Probe{-16.f, 0.2f}, Probe{-20.f, 1.f}, Probe{-24.f, 1.8f}}) {
+    auto hit = raycast(*scene, {0.f, 5.f, probe.z}, {0.f, -1.f, probe.z});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &ramp);
+    EXPECT_NEAR(hit->point.y, probe.height, 1e-3f) << "at z = " << probe.z;
+  }
+}
+
+TEST_F(PhysicsComponents, AnUnknownMeshIsLeftOutWithAMessageNamingIt) {
+  GameObject& blob = scene->createObject("Blob");
+  blob.addComponent<MeshCollider>().mesh = "teapot";
+  takeLogLines();
+  world.frames(2);
+  bool named = false;
+  for (const std::string& line : takeLogLines()) {
+    named = named || (line.find("/Blob") != std::string::npos && line.find("teapot") != std::string::npos);
+  }
+  EXPECT_TRUE(named);
+}
+
 TEST_F(PhysicsComponents, ABadColliderIsLeftOutWithAMessageNamingIt) {
   GameObject& crate = addBox(*scene, "Crate", {0.f, 3.f, 0.f}, {0.f, 1.f, 1.f}, 10.f);
   takeLogLines();
