@@ -93,6 +93,37 @@ TEST_F(PhysicsComponents, AHiddenObjectLeavesTheWorldAndComesBackAtRestWhereItsT
   EXPECT_LT(body.speed(), 0.25f) << "it starts again from rest";
 }
 
+// A sliding sled with a mast on a child object: switching the mast's collider off and on
+// rebuilds the body each time, and the sled slides on at the same speed.
+TEST_F(PhysicsComponents, SwitchingAChildColliderRebuildsTheBodyWithoutLosingItsMotion) {
+  GameObject& sled = addBox(*scene, "Sled", {0.f, 0.5f, 0.f}, {2.f, 1.f, 2.f}, 50.f);
+  RigidBody& body = *sled.getComponent<RigidBody>();
+  body.useGravity = false;
+  GameObject& mast = scene->createObject("Mast", &sled.transform());
+  mast.transform().setLocalPosition({0.f, 3.f, 0.f});
+  BoxCollider& mastCollider = mast.addComponent<BoxCollider>();
+  mastCollider.size = {0.5f, 4.f, 0.5f};
+  world.frames(2);
+  body.setVelocity({3.f, 0.f, 0.f});
+  world.frames(3);
+  auto rayAtMast = [&] {
+    const Vec3 at = mast.transform().position();
+    return raycast(*scene, at + Vec3(0.f, 0.f, 5.f), at - Vec3(0.f, 0.f, 5.f));
+  };
+  ASSERT_TRUE(rayAtMast());
+  EXPECT_EQ(rayAtMast()->object, &mast);
+
+  mastCollider.setEnabled(false);
+  world.frames(3);
+  EXPECT_FALSE(rayAtMast());
+  EXPECT_NEAR(body.velocity().x, 3.f, 0.05f);
+  mastCollider.setEnabled(true);
+  world.frames(3);
+  ASSERT_TRUE(rayAtMast());
+  EXPECT_EQ(rayAtMast()->object, &mast);
+  EXPECT_NEAR(body.velocity().x, 3.f, 0.05f);
+}
+
 TEST_F(PhysicsComponents, SceneryBoxesShareACompoundYetRaysAndContactsNameTheBoxTheyMeet) {
   GameObject& left = addBox(*scene, "WallLeft", {5.f, 1.f, -10.f}, {4.f, 2.f, 1.f});
   GameObject& right = addBox(*scene, "WallRight", {11.f, 1.f, -10.f}, {4.f, 2.f, 1.f});
