@@ -195,8 +195,7 @@ def lot():
         row.append(block("BayLine%d" % (i + 1), [-22.0, 0.012, z - 1.5], [5.0, 0.01, 0.14], LINE_WHITE))
     row.append(block("BayLine14", [-22.0, 0.012, -19.6 + 13 * 3.0 - 1.5], [5.0, 0.01, 0.14], LINE_WHITE))
     cars = [props.parked_car_at("ParkedCar%d" % (i + 1), -22.2, -19.6 + bay * 3.0, f, c)
-            for i, (bay, c, f) in enumerate(((0, 1, 90), (1, 3, 90), (3, 0, 270), (6, 4, 90), (7, 2, 90),
-                                             (10, 6, 270), (12, 5, 90)))]
+            for i, (bay, c, f) in enumerate(((1, 1, 90), (3, 0, 270), (7, 2, 90), (10, 5, 270)))]
     sign = obj("PSign", position=[7.5, 0, -HALF + 0.6], children=[
         shape("Post", "cylinder", [0, 1.6, 0], [0.16, 3.2, 0.16], POLE),
         block("Board", [0, 3.4, 0], [1.4, 1.4, 0.12], (0.15, 0.42, 0.88)),
@@ -246,9 +245,8 @@ def roads():
 
 def kerbside_cars():
     """Cars parked along the streets the traffic loops do not use, in the parking strips."""
-    spots = [(-96, 64, 90, 0), (-80, 64, 90, 3), (84, 64, 270, 1), (104, 64, 270, 5),
-             (-64, 84, 0, 2), (-64, 108, 0, 6), (64, 88, 180, 4), (64, 110, 180, 7),
-             (0, 110, 0, 3), (-112, 128, 90, 1), (110, 128, 270, 0)]
+    spots = [(-88, 64, 90, 0), (96, 64, 270, 1), (-64, 100, 0, 2), (64, 92, 180, 3), (0, 110, 0, 4),
+             (-112, 128, 90, 5)]
     out = []
     for i, (x, z, facing, colour) in enumerate(spots):
         # Parked on the right-hand kerb of a car heading `facing`.

@@ -26,9 +26,15 @@ def blinking(kind, colour, size):
             {"type": "ObstacleBlinking"}]
 
 
-def barrier_block(name, x, z, colour):
-    """A one-metre barrier block: unit size, so the drawn block and its collider agree."""
-    return obj(name, position=[x, 0.5, z], components=blinking("box", colour, [1, 1, 1]))
+BLOCK_LENGTH = 2.0
+
+
+def barrier_block(name, x, z, colour, along=(1.0, 0.0)):
+    """A barrier block two metres long, laid along the direction `along`; the collider is
+    the unit box scaled with it, so the drawn block and its collider agree."""
+    yaw_degrees = math.degrees(math.atan2(-along[1], along[0]))
+    return obj(name, position=[x, 0.5, z], rotation=[0, yaw_degrees, 0], scale=[BLOCK_LENGTH, 1, 1],
+               components=blinking("box", colour, [1, 1, 1]))
 
 
 def drum(name, x, z):
@@ -37,13 +43,17 @@ def drum(name, x, z):
 
 
 def barrier_line(prefix, a, b, first=1):
-    """Blocks every metre from a to b, red and white in turn."""
-    n = max(1, int(round(course.dist(a, b))))
+    """Blocks end to end from a to b, red and white in turn."""
+    length = course.dist(a, b)
+    n = max(1, int(round(length / BLOCK_LENGTH)))
+    along = ((b[0] - a[0]) / length, (b[1] - a[1]) / length) if length > 0 else (1.0, 0.0)
     out = []
-    for i in range(n + 1):
-        x = a[0] + (b[0] - a[0]) * i / n
-        z = a[1] + (b[1] - a[1]) * i / n
-        out.append(barrier_block("%s%d" % (prefix, first + i), x, z, BARRIER_RED if i % 2 == 0 else BARRIER_WHITE))
+    for i in range(n):
+        t = (i + 0.5) / n
+        x = a[0] + (b[0] - a[0]) * t
+        z = a[1] + (b[1] - a[1]) * t
+        out.append(barrier_block("%s%d" % (prefix, first + i), x, z, BARRIER_RED if i % 2 == 0 else BARRIER_WHITE,
+                                 along))
     return out
 
 
@@ -51,10 +61,10 @@ def garage_walls(bay):
     """Side and back walls of blocks round a goal bay, leaving its open end free."""
     half_w = bay.width / 2 + 0.6
     back = bay.depth / 2 + 0.6
-    front = -bay.depth / 2 + 0.5
-    left = barrier_line("L", bay.point(front, -half_w), bay.point(back, -half_w))
-    rightw = barrier_line("R", bay.point(front, half_w), bay.point(back, half_w))
-    backw = barrier_line("B", bay.point(back, -half_w + 1), bay.point(back, half_w - 1))
+    front = -bay.depth / 2
+    left = barrier_line("L", bay.point(front, -half_w), bay.point(back + 0.5, -half_w))
+    rightw = barrier_line("R", bay.point(front, half_w), bay.point(back + 0.5, half_w))
+    backw = barrier_line("B", bay.point(back, -half_w + 0.5), bay.point(back, half_w - 0.5))
     return obj("Garage", children=left + rightw + backw)
 
 
@@ -81,11 +91,15 @@ class Course:
         for i, (a, b) in enumerate(self.barriers):
             walls.append(obj("Barrier%d" % (i + 1), children=barrier_line("Block", a, b)))
         for i, (side, start, end) in enumerate(self.walls):
-            blocks = course.lane_edge(centre_line, self.half_width + 0.3, side, start, end)
-            spots = [s for s in spots if min(course.dist(s, b) for b in blocks) > 1.6]
-            walls.append(obj("LaneWall%d" % (i + 1), children=[
-                barrier_block("Block%d" % (k + 1), x, z, BARRIER_RED if k % 2 == 0 else BARRIER_WHITE)
-                for k, (x, z) in enumerate(blocks)]))
+            posts = course.lane_edge(centre_line, self.half_width + 0.3, side, start, end, BLOCK_LENGTH)
+            spots = [s for s in spots if min(course.dist(s, b) for b in posts) > 1.8]
+            blocks = []
+            for k, (a, b) in enumerate(zip(posts, posts[1:])):
+                mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+                along = ((b[0] - a[0]) / course.dist(a, b), (b[1] - a[1]) / course.dist(a, b))
+                blocks.append(barrier_block("Block%d" % (k + 1), mid[0], mid[1],
+                                            BARRIER_RED if k % 2 == 0 else BARRIER_WHITE, along))
+            walls.append(obj("LaneWall%d" % (i + 1), children=blocks))
         kids = [start_point(*self.start), goal_bay(self.goal, WIN_TAG, fill=BAY_FILL, reverse=self.reverse),
                 garage_walls(self.goal),
                 obj("Cones", children=cones(spots)),
