@@ -96,8 +96,9 @@ TEST_F(Contacts, ACarHittingAConeIsReportedOnceToBothSides) {
   EXPECT_EQ(carHears.count("collision enter", &cone), 1);
   EXPECT_EQ(bumperHears.count("collision enter", &cone), 1);
   EXPECT_EQ(coneHears.count("collision enter", &bumper), 1);
-  EXPECT_EQ(coneHears.count("collision enter", nullptr), coneHears.count("collision enter", &bumper) +
-                                                             coneHears.count("collision enter", &scene->find("/Ground")[0]))
+  const GameObject* ground = scene->find("/Ground");
+  EXPECT_EQ(coneHears.count("collision enter", nullptr),
+            coneHears.count("collision enter", &bumper) + coneHears.count("collision enter", ground))
       << "the cone may land on the ground, and hears nothing else";
   EXPECT_EQ(carHears.count("collision enter", nullptr), 1);
 }

@@ -34,9 +34,11 @@ void VehicleWorld::SetUp() {
 void VehicleWorld::TearDown() { PlayerInput::clear(); }
 
 Scene& VehicleWorld::load(const std::string& objects) {
+  // One file per test, so that tests run side by side do not share it.
+  const testing::TestInfo& info = *testing::UnitTest::GetInstance()->current_test_info();
+  const std::string test = std::string(info.test_suite_name()) + "." + info.name();
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
-      ("vehicle_test_" + std::to_string(std::hash<std::string>{}(testing::UnitTest::GetInstance()->current_test_info()->name())) + ".json");
+      std::filesystem::temp_directory_path() / ("vehicle_test_" + std::to_string(std::hash<std::string>{}(test)) + ".json");
   {
     std::ofstream out(file);
     out << "{ \"objects\": [ " << objects << " ] }";
