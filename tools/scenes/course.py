@@ -166,9 +166,9 @@ def goal_bay(bay, tag, fill=BAY_GOAL, reverse=False):
             block("LineR", [w / 2, 0.014, 0], [0.18, 0.01, d], LINE_WHITE),
             block("LineBack", [0, 0.014, -d / 2], [w + 0.18, 0.01, 0.18], LINE_WHITE),
             block("Stop", [0, 0.016, -d / 2 + 1.0], [w - 0.9, 0.01, 0.3], arrow_colour),
-            obj("Marker", position=[0, 3.4, 0], components=[{"type": "camerarotator", "speed": 90}], children=[
-                shape("Arrow", "cone", [0, 0, 0], [1.1, 1.3, 1.1], arrow_colour, rotation=[180, 0, 0]),
-                shape("Stem", "box", [0, 1.0, 0], [0.4, 1.0, 0.4], arrow_colour)]),
+            obj("Marker", position=[0, 2.5, 0], components=[{"type": "camerarotator", "speed": 90}], children=[
+                shape("Arrow", "cone", [0, 0, 0], [0.8, 0.9, 0.8], arrow_colour, rotation=[180, 0, 0]),
+                shape("Stem", "box", [0, 0.75, 0], [0.28, 0.7, 0.28], arrow_colour)]),
             obj("Goal", tag=tag, position=[0, 0.8, -(d / 2 - 0.55)],
                 components=[box_collider([w - 0.8, 1.6, 0.9], trigger=True)])]
     if reverse:
