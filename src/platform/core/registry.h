@@ -81,6 +81,12 @@ struct TypeInfo {
   std::vector<OperationInfo> operations;
   // Is a behaviour of this type also of `other`? (a component field typed as a base)
   std::function<bool(const Behaviour&)> isInstance;
+  // Which per-frame hooks the type declares: the scene calls only those, so that the
+  // many components with no per-frame work (meshes, colliders, layout) cost nothing.
+  bool declaresStart = true;
+  bool declaresFixedUpdate = true;
+  bool declaresUpdate = true;
+  bool declaresLateUpdate = true;
   // Members named by a quoted string rather than declared (an animator's flags).
   std::function<Value(Behaviour& self, const std::string& name)> getNamed;
   std::function<bool(Behaviour& self, const std::string& name, const Value& value)> setNamed;
@@ -313,6 +319,12 @@ class Registry {
     TypeInfo& info = addType(std::move(name), typeid(T));
     info.create = [] { return std::unique_ptr<Behaviour>(new T()); };
     info.isInstance = [](const Behaviour& b) { return dynamic_cast<const T*>(&b) != nullptr; };
+    // `&T::Update` names the class that declares the hook nearest to T: still Behaviour's
+    // when no class on the way overrides it.
+    info.declaresStart = !std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>;
+    info.declaresFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+    info.declaresUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    info.declaresLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
     TypeBuilder<T> builder(info);
     T::describe(builder);
     return info;

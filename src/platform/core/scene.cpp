@@ -18,6 +18,10 @@ Scene::~Scene() {
     b->OnDestroy();
   }
   behaviours_.clear();
+  awaitingStart_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   objects_.clear();
   roots_.clear();
   systems_.clear();
@@ -116,9 +120,9 @@ void Scene::goLive() {
 }
 
 void Scene::runFixedUpdate() {
-  const std::size_t count = behaviours_.size();
+  const std::size_t count = fixedUpdaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = fixedUpdaters_[i];
     if (b->live_ && b->started_) b->FixedUpdate();
   }
 }
@@ -128,28 +132,53 @@ void Scene::runSystemsFixedStep() {
 }
 
 void Scene::runStartAndUpdate() {
-  // Behaviours that wake during Start are started in the same pass.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+  // Behaviours that wake during Start are started in the same pass; those still hidden
+  // wait for a later frame.
+  for (std::size_t i = 0; i < awaitingStart_.size(); ++i) {
+    Behaviour* b = awaitingStart_[i];
     if (b->live_ && !b->started_) {
       b->started_ = true;
       b->Start();
     }
   }
-  const std::size_t count = behaviours_.size();
+  std::erase_if(awaitingStart_, [](const Behaviour* b) { return b->started_ || b->destroyed_; });
+  const std::size_t count = updaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = updaters_[i];
     if (b->live_ && b->started_) b->Update();
   }
 }
 
 void Scene::runLateUpdate() {
-  const std::size_t count = behaviours_.size();
+  const std::size_t count = lateUpdaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = lateUpdaters_[i];
     if (b->live_ && b->started_) b->LateUpdate();
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(*this);
+}
+
+void Scene::registerBehaviour(Behaviour& behaviour) {
+  behaviours_.push_back(&behaviour);
+  const TypeInfo* type = behaviour.type_;
+  // A type attached without registration is treated as declaring every hook.
+  if (!type || type->declaresStart) {
+    awaitingStart_.push_back(&behaviour);
+  } else {
+    behaviour.started_ = true;
+  }
+  if (!type || type->declaresFixedUpdate) fixedUpdaters_.push_back(&behaviour);
+  if (!type || type->declaresUpdate) updaters_.push_back(&behaviour);
+  if (!type || type->declaresLateUpdate) lateUpdaters_.push_back(&behaviour);
+}
+
+void Scene::forgetDestroyedBehaviours() {
+  auto gone = [](const Behaviour* b) { return b->destroyed(); };
+  std::erase_if(behaviours_, gone);
+  std::erase_if(awaitingStart_, gone);
+  std::erase_if(fixedUpdaters_, gone);
+  std::erase_if(updaters_, gone);
+  std::erase_if(lateUpdaters_, gone);
 }
 
 void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
@@ -174,7 +203,7 @@ void Scene::purgeDestroyed() {
         std::erase(roots_, o);
       }
     }
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed(); });
+    forgetDestroyedBehaviours();
     behavioursRemoved_ = false;
     for (auto& o : objects_) o->purgeDestroyed();
     std::erase_if(objects_, [&doomed](const std::unique_ptr<GameObject>& o) {
@@ -182,7 +211,7 @@ void Scene::purgeDestroyed() {
     });
   }
   if (behavioursRemoved_) {
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed(); });
+    forgetDestroyedBehaviours();
     for (auto& o : objects_) o->purgeDestroyed();
     behavioursRemoved_ = false;
   }

@@ -96,7 +96,8 @@ class Scene {
   friend class Behaviour;
   friend class Transform;
 
-  void registerBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }
+  void registerBehaviour(Behaviour& behaviour);
+  void forgetDestroyedBehaviours();
   void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
 
   std::string name_;
@@ -107,6 +108,11 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  // in order of attachment: the update order
+  // The same order, only those whose type declares the hook.
+  std::vector<Behaviour*> awaitingStart_;
+  std::vector<Behaviour*> fixedUpdaters_;
+  std::vector<Behaviour*> updaters_;
+  std::vector<Behaviour*> lateUpdaters_;
   std::vector<GameObject*> pendingDestroy_;
   bool behavioursRemoved_ = false;
 };
