@@ -132,7 +132,9 @@ class SceneFileBuilder {
     }
   }
 
-  GameObject* buildObject(const json& desc, Transform* parent, const fs::path& file, int prefabDepth) {
+  // `existing`: a child that a prefab made, which this description adds to or overrides.
+  GameObject* buildObject(const json& desc, Transform* parent, const fs::path& file, int prefabDepth,
+                          GameObject* existing = nullptr) {
     const std::string parentPath = parent ? parent->gameObject().path() : "";
     if (!desc.is_object()) {
       fail(file, parentPath, "an object must be a JSON object");
@@ -150,7 +152,10 @@ class SceneFileBuilder {
 
     GameObject* object = nullptr;
     std::vector<Behaviour*> fromPrefab;
-    if (desc.contains("prefab")) {
+    if (existing) {
+      object = existing;
+      for (const auto& c : object->components()) fromPrefab.push_back(c.get());
+    } else if (desc.contains("prefab")) {
       if (!desc["prefab"].is_string()) {
         fail(file, guessPath, "\"prefab\" must be a prefab name");
         return nullptr;
@@ -210,7 +215,20 @@ class SceneFileBuilder {
       if (!children.is_array()) {
         fail(file, where, "\"children\" must be a list");
       } else {
-        for (const json& child : children) buildObject(child, &object->transform(), file, prefabDepth);
+        // Children the prefab already made are overridden by name; others are added.
+        const std::vector<Transform*> made = object->transform().children();
+        for (const json& child : children) {
+          GameObject* match = nullptr;
+          if (child.is_object() && !child.contains("prefab") && child.contains("name") && child["name"].is_string()) {
+            for (Transform* t : made) {
+              if (t->gameObject().name() == child["name"].get<std::string>()) {
+                match = &t->gameObject();
+                break;
+              }
+            }
+          }
+          buildObject(child, &object->transform(), file, prefabDepth, match);
+        }
       }
     }
     return object;

@@ -17,7 +17,9 @@
 // the object, its transform, or the component of the field's type on it. A button's
 // binding is { "target": PATH, "operation": NAME, "arg": 3 } (arg optional, int or string).
 // A prefab instance's component of a type the prefab already has overrides its fields;
-// `"add": true` adds another one instead.
+// `"add": true` adds another one instead. A child of an instance named like a child the
+// prefab made overrides that child (its pose, tag, active flag, components, children) in
+// the same way; any other child is added.
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -104,6 +104,29 @@ TEST_F(SceneFileTest, BuildsObjectsComponentsAndReferences) {
   EXPECT_EQ(logic->picked, 3);
 }
 
+TEST_F(SceneFileTest, AnInstanceOverridesThePrefabsChildrenByName) {
+  write("prefabs/cart.json", R"({ "name": "Cart", "children": [
+      { "name": "Wheel", "position": [1, 0, 0], "children": [ { "name": "Tyre" } ] } ] })");
+  SceneFileResult result = load(R"({ "objects": [
+      { "name": "Logic", "components": [ { "type": "Wired" } ] },
+      { "name": "C", "prefab": "cart", "children": [
+          { "name": "Wheel", "tag": "spinner", "children": [
+              { "name": "Tyre", "components": [ { "type": "Wired", "count": 2, "enabled": false } ] } ] },
+          { "name": "Extra" } ] } ] })");
+  ASSERT_TRUE(result.scene) << result.error;
+  Scene& scene = world.adopt(std::move(result.scene));
+  GameObject* cart = scene.find("/C");
+  ASSERT_EQ(cart->transform().childCount(), 2) << "the named child is overridden, not doubled";
+  GameObject* wheel = scene.find("/C/Wheel");
+  EXPECT_EQ(wheel->tag(), "spinner");
+  EXPECT_EQ(wheel->transform().localPosition(), Vec3(1, 0, 0)) << "what the instance leaves out stays as the prefab made it";
+  auto* tyre = scene.find("/C/Wheel/Tyre")->getComponent<Wired>();
+  ASSERT_NE(tyre, nullptr);
+  EXPECT_EQ(tyre->count, 2);
+  EXPECT_FALSE(tyre->enabled());
+  EXPECT_NE(scene.find("/C/Extra"), nullptr);
+}
+
 TEST_F(SceneFileTest, MistakesNameFileObjectAndField) {
   struct Case {
     const char* what;
