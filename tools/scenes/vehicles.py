@@ -39,6 +39,12 @@ def backdrop_camera():
                components=[{"type": "Camera", "fieldOfView": 55, "depth": -5}])
 
 
+def wheel_spinner(wheel):
+    """A wheel of the car build, its tyre given the spinner that scripted drives switch on
+    (off while the player drives: the wheel collider turns the tyre then)."""
+    return obj(wheel, children=[obj("Tyre", components=[{"type": "Rotate", "enabled": False}])])
+
+
 def player_car():
     """cars[0]: the shared car build with the player's rules on it. Its wheels are the
     build's WheelColliders, which also spin the tyres."""
@@ -49,10 +55,10 @@ def player_car():
         {"type": "player", "playercar": ".", "camcar": "./CelebrationCamera", "firework": "./Fireworks",
          "failpanelpark": "/Canvas/failpanelpark", "WinPanelpark": "/Canvas/WinPanelpark",
          "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel",
-         "contolbutton": "/Canvas/Controls/Pedals", "WHEELS": ["./" + w for w in WHEELS], "mnger": "/GameManager",
+         "contolbutton": "/Canvas/Controls/Pedals", "WHEELS": ["./" + w + "/Tyre" for w in WHEELS], "mnger": "/GameManager",
          "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting", "i": 8,
          "Chance": "/Canvas/HUD/ChanceBar/Count"},
-    ], children=[celebration_camera(), fireworks(), backdrop_camera()])
+    ], children=[celebration_camera(), fireworks(), backdrop_camera()] + [wheel_spinner(w) for w in WHEELS])
 
 
 def race_car():
