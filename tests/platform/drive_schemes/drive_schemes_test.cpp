@@ -2,6 +2,7 @@
 // routes fingers, drive the real car prefab through the player's touch input. Only the
 // scheme in effect is shown, so a finger where another scheme's control would be does nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,7 +76,7 @@ class DriveSchemesTest : public ::testing::Test {
     PlayerInput::clear();
     DeviceTilt::setLeanDegrees(0.f);
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "drive_schemes_test.json";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("drive_schemes_test_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << kSandbox;
     SceneFileResult result = loadSceneFile(file, "sandbox");
     std::filesystem::remove(file);

@@ -1,6 +1,7 @@
 #include "platform/render/png.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 class PngTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("sd_png_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // ctest runs each case in its own process, side by side: one folder per process.
+    folder = fs::temp_directory_path() / ("sd_png_test_" + std::to_string(::getpid()));
     fs::create_directories(folder);
   }
   void TearDown() override { fs::remove_all(folder); }
