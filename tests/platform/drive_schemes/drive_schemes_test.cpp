@@ -9,8 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/driving_devices.h"
+#include "game/game_types.h"
 #include "platform/audio/audio.h"
 #include "platform/log/log.h"
+#include "platform/motion/motion.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_components.h"
 #include "platform/scenefile/scenefile.h"
@@ -178,6 +181,133 @@ TEST_F(DriveSchemesTest, TheKeyboardDrivesBesideTheScheme) {
   run(3.0);
   EXPECT_GT(ahead(), 3.f);
   EXPECT_LT(right(), -2.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The real sandbox scene with its HUD: a finger on each scheme's controls, the keyboard and
+// a game controller each move its car.
+class SandboxDrivingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setLogEcho(false);
+    Registry& registry = Registry::instance();
+    registerPhysicsTypes(registry);
+    registerVehicleTypes(registry);
+    registerRenderComponentTypes(registry);
+    registerAudioTypes(registry);
+    registerWidgetTypes(registry);
+    registerControlTypes(registry);
+    platform::registerMotionTypes(registry);
+    game::registerGameTypes(registry);
+    const char* assets = std::getenv("SD_ASSETS");
+    setAssetRoot(assets && *assets ? assets : SD_TEST_ASSETS);
+    loadSandbox();
+  }
+  // A fresh sandbox, with nothing held.
+  void loadSandbox() {
+    PlayerInput::clear();
+    DeviceTilt::setLeanDegrees(0.f);
+    input = ui::UiInput();
+    SceneFileResult result = loadSceneFile(assetRoot() / "scenes" / "sandbox.json", "sandbox");
+    ASSERT_TRUE(result.scene) << result.error;
+    scene = &world.adopt(std::move(result.scene));
+    car = scene->findWithTag("Player")->getComponent<CarController>();
+    ASSERT_NE(car, nullptr);
+  }
+  void TearDown() override {
+    PlayerInput::clear();
+    DeviceTilt::setLeanDegrees(0.f);
+    ControlSchemes::select(ControlScheme::Wheel);
+  }
+  glm::vec2 centreOf(const std::string& path) {
+    layout.build(*scene, fit);
+    const ui::UiNode* node = layout.find(scene->find(path)->id());
+    EXPECT_NE(node, nullptr) << path << " is not shown";
+    return node ? node->rect.centre() : glm::vec2(-1.f);
+  }
+  void finger(PointerPhase phase, int id, glm::vec2 at) {
+    layout.build(*scene, fit);
+    input.handle(layout, {phase, id, at});
+  }
+  void run(double seconds) {
+    const int frames = int(seconds / testing_support::kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      layout.build(*scene, fit);
+      ui::writeTouchDriving(layout);
+      world.frames(1);
+    }
+  }
+  void selectAndSettle(ControlScheme scheme) {
+    ControlSchemes::select(scheme);
+    run(0.5);
+    start = car->transform().position();
+    startForward = car->transform().forward();
+    startRight = car->transform().right();
+  }
+  float ahead() const { return glm::dot(car->transform().position() - start, startForward); }
+  float right() const { return glm::dot(car->transform().position() - start, startRight); }
+
+  testing_support::World world;
+  Scene* scene = nullptr;
+  CarController* car = nullptr;
+  ui::CanvasFit fit = ui::CanvasFit::forWindow(1280.f, 720.f);
+  ui::UiLayout layout;
+  ui::UiInput input;
+  Vec3 start{0.f}, startForward{0.f}, startRight{0.f};
+};
+
+constexpr const char* kGasPedal = "/Canvas/Controls/Pedals/Gas";
+
+TEST_F(SandboxDrivingTest, EachWayOfSteeringTurnsTheCar) {
+  struct Case {
+    const char* how;
+    ControlScheme scheme;
+    float expectedSide;  // +1 right, -1 left
+  };
+  const Case cases[] = {
+      {"wheel turned right", ControlScheme::Wheel, 1.f},
+      {"left button held", ControlScheme::Buttons, -1.f},
+      {"device leaned right", ControlScheme::Tilt, 1.f},
+      {"keyboard left beside the wheel", ControlScheme::Wheel, -1.f},
+      {"game controller right beside the buttons", ControlScheme::Buttons, 1.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    loadSandbox();
+    selectAndSettle(c.scheme);
+    finger(PointerPhase::Down, 1, centreOf(kGasPedal));
+    const std::string how = c.how;
+    if (how == "wheel turned right") {
+      const glm::vec2 wheel = centreOf("/Canvas/Controls/Steering/WheelScheme/SteeringWheel");
+      finger(PointerPhase::Down, 2, wheel + glm::vec2(0, -90));
+      finger(PointerPhase::Move, 2, wheel + glm::vec2(90, 0));  // a quarter turn clockwise
+    } else if (how == "left button held") {
+      finger(PointerPhase::Down, 2, centreOf("/Canvas/Controls/Steering/ButtonsScheme/Left"));
+    } else if (how == "device leaned right") {
+      DeviceTilt::setLeanDegrees(20.f);
+    } else if (how == "keyboard left beside the wheel") {
+      PlayerInput::setSource(PlayerInput::kSourceKeyboard, {0.f, -1.f, 0.f});
+    } else {
+      PlayerInput::setSource(PlayerInput::kSourceGamepad, app::gamepadDrive(0.8f, 0.f, 0.f));
+    }
+    run(3.0);
+    EXPECT_GT(ahead(), 3.f) << "the gas pedal drives it forward";
+    EXPECT_GT(right() * c.expectedSide, 1.5f) << "it turns to the expected side, went " << right();
+  }
+}
+
+TEST_F(SandboxDrivingTest, TheGameControllerAloneDrives) {
+  selectAndSettle(ControlScheme::Wheel);
+  PlayerInput::setSource(PlayerInput::kSourceGamepad, app::gamepadDrive(0.f, 1.f, 0.f));
+  run(3.0);
+  EXPECT_GT(ahead(), 5.f);
+  PlayerInput::setSource(PlayerInput::kSourceGamepad, app::gamepadDrive(0.f, 0.f, 1.f));
+  run(3.0);
+  EXPECT_LT(car->transform().position().y, start.y + 1.f);
+  EXPECT_LT(std::abs(car->CurrentSpeed), 0.5f) << "the left trigger brakes it to a stop";
 }
 
 }  // namespace
