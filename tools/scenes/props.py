@@ -74,15 +74,14 @@ def hedge_segment(length):
     return _once("city_hedge_%d" % int(length), build)
 
 
-PARKED_CAR_PREFABS = ["car_blue", "car_white"]
+PARKED_CAR_PREFABS = ["car_parked", "car_parked_white"]
 
 
 def parked_car(colour_index):
-    """The shared car build standing still: a kinematic body (it does not move, and a car
-    bumping into it stops as at a wall) with its controller off."""
+    """A car standing still as scenery: one static body with no wheels to cast (a car
+    bumping into it stops as at a wall), so a full lot costs little each step."""
     return PARKED_CAR_PREFABS[colour_index % len(PARKED_CAR_PREFABS)]
 
 
 def parked_car_at(name, x, z, heading, colour_index):
-    return obj(name, prefab=parked_car(colour_index), position=[x, 0, z], rotation=[0, heading, 0],
-               components=[{"type": "RigidBody", "kinematic": True}, {"type": "CarController", "enabled": False}])
+    return obj(name, prefab=parked_car(colour_index), position=[x, 0, z], rotation=[0, heading, 0])
