@@ -63,7 +63,8 @@ const glm::vec2 kGas{1174, 590};
 const glm::vec2 kWheelCentre{161, 565};
 const glm::vec2 kRightArrow{266, 610};
 
-class DriveSchemesTest : public ::testing::Test {
+// A scene with a car and a HUD, driven frame by frame as the window drives it.
+class DrivingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setLogEcho(false);
@@ -74,24 +75,26 @@ class DriveSchemesTest : public ::testing::Test {
     registerAudioTypes(registry);
     registerWidgetTypes(registry);
     registerControlTypes(registry);
+    platform::registerMotionTypes(registry);
+    game::registerGameTypes(registry);
     const char* assets = std::getenv("SD_ASSETS");
     setAssetRoot(assets && *assets ? assets : SD_TEST_ASSETS);
-    PlayerInput::clear();
-    DeviceTilt::setLeanDegrees(0.f);
-
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("drive_schemes_test_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(file) << kSandbox;
-    SceneFileResult result = loadSceneFile(file, "sandbox");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(result.scene) << result.error;
-    scene = &world.adopt(std::move(result.scene));
-    car = scene->find("/Car")->getComponent<CarController>();
-    ASSERT_NE(car, nullptr);
   }
   void TearDown() override {
     PlayerInput::clear();
     DeviceTilt::setLeanDegrees(0.f);
     ControlSchemes::select(ControlScheme::Wheel);
+  }
+
+  // Makes the scene current, with nothing held; `carPath` names the player's car.
+  void adopt(SceneFileResult result, const std::string& carPath) {
+    PlayerInput::clear();
+    DeviceTilt::setLeanDegrees(0.f);
+    input = ui::UiInput();
+    ASSERT_TRUE(result.scene) << result.error;
+    scene = &world.adopt(std::move(result.scene));
+    car = scene->find(carPath)->getComponent<CarController>();
+    ASSERT_NE(car, nullptr);
   }
 
   void finger(PointerPhase phase, int id, glm::vec2 at) {
@@ -111,10 +114,12 @@ class DriveSchemesTest : public ::testing::Test {
     ControlSchemes::select(scheme);
     run(0.5);  // the scheme's controls shown, the car settled on its springs
     start = car->transform().position();
+    startForward = car->transform().forward();
+    startRight = car->transform().right();
   }
-  // How far the car went ahead (-z) and to its right (+x) since the scheme was selected.
-  float ahead() const { return start.z - car->transform().position().z; }
-  float right() const { return car->transform().position().x - start.x; }
+  // How far the car went ahead and to its right since the scheme was selected.
+  float ahead() const { return glm::dot(car->transform().position() - start, startForward); }
+  float right() const { return glm::dot(car->transform().position() - start, startRight); }
 
   testing_support::World world;
   Scene* scene = nullptr;
@@ -122,7 +127,20 @@ class DriveSchemesTest : public ::testing::Test {
   ui::CanvasFit fit = ui::CanvasFit::forWindow(1280.f, 720.f);
   ui::UiLayout layout;
   ui::UiInput input;
-  Vec3 start{0.f};
+  Vec3 start{0.f}, startForward{0.f}, startRight{0.f};
+};
+
+class DriveSchemesTest : public DrivingTest {
+ protected:
+  void SetUp() override {
+    DrivingTest::SetUp();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("drive_schemes_test_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << kSandbox;
+    SceneFileResult result = loadSceneFile(file, "sandbox");
+    std::filesystem::remove(file);
+    adopt(std::move(result), "/Car");
+  }
 };
 
 TEST_F(DriveSchemesTest, TheGasPedalAloneDrivesStraightAhead) {
@@ -189,38 +207,14 @@ namespace {
 
 // The real sandbox scene with its HUD: a finger on each scheme's controls, the keyboard and
 // a game controller each move its car.
-class SandboxDrivingTest : public ::testing::Test {
+class SandboxDrivingTest : public DrivingTest {
  protected:
   void SetUp() override {
-    setLogEcho(false);
-    Registry& registry = Registry::instance();
-    registerPhysicsTypes(registry);
-    registerVehicleTypes(registry);
-    registerRenderComponentTypes(registry);
-    registerAudioTypes(registry);
-    registerWidgetTypes(registry);
-    registerControlTypes(registry);
-    platform::registerMotionTypes(registry);
-    game::registerGameTypes(registry);
-    const char* assets = std::getenv("SD_ASSETS");
-    setAssetRoot(assets && *assets ? assets : SD_TEST_ASSETS);
+    DrivingTest::SetUp();
     loadSandbox();
   }
-  // A fresh sandbox, with nothing held.
   void loadSandbox() {
-    PlayerInput::clear();
-    DeviceTilt::setLeanDegrees(0.f);
-    input = ui::UiInput();
-    SceneFileResult result = loadSceneFile(assetRoot() / "scenes" / "sandbox.json", "sandbox");
-    ASSERT_TRUE(result.scene) << result.error;
-    scene = &world.adopt(std::move(result.scene));
-    car = scene->findWithTag("Player")->getComponent<CarController>();
-    ASSERT_NE(car, nullptr);
-  }
-  void TearDown() override {
-    PlayerInput::clear();
-    DeviceTilt::setLeanDegrees(0.f);
-    ControlSchemes::select(ControlScheme::Wheel);
+    adopt(loadSceneFile(assetRoot() / "scenes" / "sandbox.json", "sandbox"), "/PlayerCar");
   }
   glm::vec2 centreOf(const std::string& path) {
     layout.build(*scene, fit);
@@ -228,35 +222,6 @@ class SandboxDrivingTest : public ::testing::Test {
     EXPECT_NE(node, nullptr) << path << " is not shown";
     return node ? node->rect.centre() : glm::vec2(-1.f);
   }
-  void finger(PointerPhase phase, int id, glm::vec2 at) {
-    layout.build(*scene, fit);
-    input.handle(layout, {phase, id, at});
-  }
-  void run(double seconds) {
-    const int frames = int(seconds / testing_support::kFrame + 0.5);
-    for (int i = 0; i < frames; ++i) {
-      layout.build(*scene, fit);
-      ui::writeTouchDriving(layout);
-      world.frames(1);
-    }
-  }
-  void selectAndSettle(ControlScheme scheme) {
-    ControlSchemes::select(scheme);
-    run(0.5);
-    start = car->transform().position();
-    startForward = car->transform().forward();
-    startRight = car->transform().right();
-  }
-  float ahead() const { return glm::dot(car->transform().position() - start, startForward); }
-  float right() const { return glm::dot(car->transform().position() - start, startRight); }
-
-  testing_support::World world;
-  Scene* scene = nullptr;
-  CarController* car = nullptr;
-  ui::CanvasFit fit = ui::CanvasFit::forWindow(1280.f, 720.f);
-  ui::UiLayout layout;
-  ui::UiInput input;
-  Vec3 start{0.f}, startForward{0.f}, startRight{0.f};
 };
 
 constexpr const char* kGasPedal = "/Canvas/Controls/Pedals/Gas";
