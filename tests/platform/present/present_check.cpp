@@ -1,5 +1,6 @@
-// Checks a screenshot of assets/scenes/present_test.json: not blank, and each thing of the
-// scene where it should be. Usage: present_check FILE.png; exits 0 when every check passes.
+// Checks a screenshot of assets/scenes/present_test.json (or, with "sandbox", of the sandbox
+// scene seen from its follow camera): not blank, and each thing of the scene where it
+// should be. Usage: present_check FILE.png [sandbox]; exits 0 when every check passes.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -60,9 +61,20 @@ int distinctColours(const PngImage& image) {
 
 }  // namespace
 
+// The sandbox at rest: the red player's car straight ahead of the follow camera, on the
+// road, with grass beside it and sky above.
+void checkSandbox(const PngImage& image) {
+  const int red = countIn(image, 0.45f, 0.48f, 0.55f, 0.62f, redDominant);
+  const int area = int(0.1f * float(image.width) * 0.14f * float(image.height));
+  check(red > area / 2, "the red car straight ahead of the camera", at(image, 0.5f, 0.55f));
+  check(skyBlue(at(image, 0.5f, 0.03f)), "sky at the top", at(image, 0.5f, 0.03f));
+  check(greenDominant(at(image, 0.1f, 0.32f)), "grass left of the road", at(image, 0.1f, 0.32f));
+  check(!redDominant(at(image, 0.5f, 0.3f)), "no red on the road ahead of the car", at(image, 0.5f, 0.3f));
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: present_check FILE.png\n");
+  if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "sandbox")) {
+    std::fprintf(stderr, "usage: present_check FILE.png [sandbox]\n");
     return 2;
   }
   PngImage image;
@@ -77,6 +89,15 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %dx%d, %d colours\n", argv[1], image.width, image.height, distinctColours(image));
   check(distinctColours(image) >= 6, "a picture of several colours, not a blank", at(image, 0.5f, 0.5f));
+  if (argc == 3) {
+    checkSandbox(image);
+    if (failures > 0) {
+      std::printf("%d check(s) failed\n", failures);
+      return 1;
+    }
+    std::printf("all checks passed\n");
+    return 0;
+  }
 
   check(skyBlue(at(image, 0.08f, 0.08f)), "sky at the top left", at(image, 0.08f, 0.08f));
   check(greenDominant(at(image, 0.5f, 0.9f)), "ground at the bottom", at(image, 0.5f, 0.9f));
