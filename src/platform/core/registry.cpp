@@ -77,7 +77,11 @@ bool FieldTraits<Color>::fromValue(const Value& v, Color& out) {
   return false;
 }
 
-bool FieldTraits<Sprite>::fromValue(const Value& v, Sprite& out) {
+namespace {
+
+// Sprites and clips travel as their names; none clears them.
+template <class Named>
+bool nameFromValue(const Value& v, Named& out) {
   if (auto* s = std::get_if<std::string>(&v.data)) {
     out.name = *s;
     return true;
@@ -89,17 +93,11 @@ bool FieldTraits<Sprite>::fromValue(const Value& v, Sprite& out) {
   return false;
 }
 
-bool FieldTraits<SoundClip>::fromValue(const Value& v, SoundClip& out) {
-  if (auto* s = std::get_if<std::string>(&v.data)) {
-    out.name = *s;
-    return true;
-  }
-  if (v.isNone()) {
-    out.name.clear();
-    return true;
-  }
-  return false;
-}
+}  // namespace
+
+bool FieldTraits<Sprite>::fromValue(const Value& v, Sprite& out) { return nameFromValue(v, out); }
+
+bool FieldTraits<SoundClip>::fromValue(const Value& v, SoundClip& out) { return nameFromValue(v, out); }
 
 bool FieldTraits<GameObject*>::fromValue(const Value& v, GameObject*& out) {
   if (v.isNone()) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "app/program.h"
 #include "game/core/progress.h"
 #include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
@@ -38,17 +39,8 @@ std::filesystem::path sourceAssets() {
   return SD_TEST_ASSETS;
 }
 
-void registerEverything() {
-  platform::Registry& registry = platform::Registry::instance();
-  platform::registerWidgetTypes(registry);
-  platform::registerControlTypes(registry);
-  platform::registerAudioTypes(registry);
-  platform::registerRenderComponentTypes(registry);
-  platform::registerMotionTypes(registry);
-  platform::registerPhysicsTypes(registry);
-  platform::registerVehicleTypes(registry);
-  game::registerGameTypes(registry);
-}
+// The program's own list: the scene must load with exactly what the game registers.
+void registerEverything() { app::registerAllTypes(); }
 
 std::unique_ptr<platform::Scene> loadGameplay() {
   platform::setAssetRoot(sourceAssets());
