@@ -1,31 +1,13 @@
 // Once a frame like the last has been drawn, the whole picture of the next one (the scene,
 // the minimap, the UI laid out and painted, the adverts) allocates nothing: counted by
 // replacing the global operator new for this test program.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/presenter.h"
 #include "platform/ads/ads.h"
 #include "present_scene.h"
+#include "support/allocation_counter.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+using testing_support::allocationCount;
+using testing_support::countingAllocations;
 
 namespace present_testing {
 namespace {
@@ -97,16 +79,16 @@ TEST_F(SteadyFrameTest, AFrameLikeTheLastAllocatesNothing) {
   ASSERT_TRUE(adsView.cardVisible());
 
   const platform::render::Viewport screen = win->fullViewport();
-  counting = true;
+  countingAllocations = true;
   presenter->draw(*scene, screen, nullptr, &adsView);
-  counting = false;
-  EXPECT_GT(allocations.load(), 0) << "the first frame fills its buffers and caches (and the count works)";
+  countingAllocations = false;
+  EXPECT_GT(allocationCount.load(), 0) << "the first frame fills its buffers and caches (and the count works)";
   presenter->draw(*scene, screen, nullptr, &adsView);
-  allocations = 0;
-  counting = true;
+  allocationCount = 0;
+  countingAllocations = true;
   presenter->draw(*scene, screen, nullptr, &adsView);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  countingAllocations = false;
+  EXPECT_EQ(allocationCount.load(), 0);
   EXPECT_EQ(presenter->stats().scene.passes, 2);
   EXPECT_GT(presenter->stats().scene.drawCalls, 0);
   EXPECT_EQ(presenter->stats().widgets, 6);

@@ -1,32 +1,14 @@
 // Once a frame like the last has been drawn, drawing it again allocates nothing: counted
 // by replacing the global operator new for this test program.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gl_session.h"
+#include "support/allocation_counter.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+using testing_support::allocationCount;
+using testing_support::countingAllocations;
 
 namespace platform::render {
 namespace {
@@ -77,12 +59,12 @@ class SteadyStateTest : public testing::GlTest {
 TEST_F(SteadyStateTest, AFrameLikeTheLastAllocatesNothing) {
   drawFrame(0);
   drawFrame(1);
-  allocations = 0;
-  counting = true;
+  allocationCount = 0;
+  countingAllocations = true;
   drawFrame(2);
   drawFrame(3);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  countingAllocations = false;
+  EXPECT_EQ(allocationCount.load(), 0);
 }
 
 }  // namespace
