@@ -48,7 +48,7 @@ class SettingsStore::Impl {
       replaceDamagedFile("found damaged while reading " + std::string(key) + ": " + result.error->message);
       return std::nullopt;
     }
-    debugLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
+    warnLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
              result.error->message);
     return std::nullopt;
   }
@@ -63,7 +63,7 @@ class SettingsStore::Impl {
       error = database_ ? database_->write(key, value) : std::nullopt;
     }
     if (!error) return;
-    debugLog(kLogPrefix + "cannot write " + std::string(key) + " to " + file_.string() + ": " + error->message);
+    warnLog(kLogPrefix + "cannot write " + std::string(key) + " to " + file_.string() + ": " + error->message);
   }
 
  private:
@@ -111,20 +111,20 @@ class SettingsStore::Impl {
       return true;
     }
     database_ = std::move(fresh.database);
-    debugLog(movedLine + " and started a fresh store");
+    warnLog(movedLine + " and started a fresh store");
     return true;
   }
 
   // In WAL mode SQLite keeps writing into a deleted file without complaint, and everything
   // written from then on would vanish at exit. Starting over at the path keeps writes on disk.
   void reopenMovedFile() {
-    debugLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
+    warnLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
     database_.reset();
     openAtPath();
   }
 
   void useMemory(const std::string& line) {
-    debugLog(line);
+    warnLog(line);
     database_ = SettingsDatabase::openInMemory().database;
   }
 
