@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/scene_actions.h"
@@ -99,6 +100,7 @@ void player::describe(platform::TypeBuilder<player>& type) {
       .field("fireworks", &player::fireworks)
       .field("scenes", &player::scenes)
       .operation("LevelFailed", &player::LevelFailed);
+  describeCareerOutcomes(type);
 }
 
 void player::Start() { showChances(); }
@@ -227,7 +229,5 @@ void player::setCarDrag(float drag) {
 void player::startIfAny(Sequence sequence) {
   if (sequence.valid()) startSequence(std::move(sequence));
 }
-
-Sequence player::careerScene(std::string /*name*/) { return Sequence(); }
 
 }  // namespace game
