@@ -96,6 +96,9 @@ class player : public platform::Behaviour {
   void stopFakeCar(platform::GameObject* fakeCar, bool aiDriven);
   void setCarDrag(float drag);
   void startIfAny(platform::Sequence sequence);
+  // Asks the manager whether this outcome is the level's first (see GameManager::decideOutcome).
+  bool decide(bool won);
+  bool decidedHere_ = false;  // without a manager the car keeps the decision itself
 
   // The career sequence a volume or a hit starts: "Fire", "cars", "lvl6_1", or a fake
   // car's tag for its mission's outcome (career/mission_outcomes.cpp). No sequence for
