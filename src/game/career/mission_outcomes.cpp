@@ -181,13 +181,13 @@ Sequence player::careerScene(std::string name) {
   if (name == "cars") return cars();
   if (name == "lvl6_1") return lvl6_1();
   const MissionOutcome* outcome = outcomeTagged(name);
+  // The hit handler has the level decided first (a mission out of time is lost, one won
+  // stays won); this keeps a second outcome from starting by any other way in as well.
   if (!outcome || missionWon_) return Sequence();
-  Timer* countdown = liveCountdown(Behaviour::scene());
-  // Out of time the mission is lost: its fail panel is on its way.
-  if (countdown && !Timer::timerIsRunning) return Sequence();
   missionWon_ = true;
-  // Won: the countdown stops, so no fail panel can come over the arrest or the win panel.
-  if (countdown) Timer::timerIsRunning = false;
+  // Won: the countdown stops, so it can neither run out over the arrest or the win panel
+  // nor go on counting behind them.
+  if (liveCountdown(Behaviour::scene())) Timer::timerIsRunning = false;
   return (this->*(outcome->sequence))();
 }
 
