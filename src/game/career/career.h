@@ -75,8 +75,7 @@
 //   cutscene too (only a briefing and a pause freeze it), so the time must cover the
 //   intro (from the scene's start to the briefing: 23, 12, 15.3, 10.3, 12, 16.5, 17.5,
 //   16.92, 16 and 11 s) and then the chase. A mission won stops it; one whose time is out
-//   can no longer be won. A ram hides its timeText's object: keep the label on an object
-//   of its own if the countdown is to go on being counted (a won one stops anyway).
+//   can no longer be won.
 #include <string>
 #include <string_view>
 #include <vector>
