@@ -209,4 +209,19 @@ TEST_F(CareerTest, EachCareerLevelStartsItsOwnIntroOnly) {
   EXPECT_TRUE(scene.level.stage.shown("Career6"));
 }
 
+// Scene files and the console start the intros by their names.
+TEST_F(CareerTest, EachIntroIsReachedByItsName) {
+  game::MainMenu::ModeNo = 1;  // no intro of its own
+  CareerScene& scene = build();
+  const TypeInfo* type = Registry::instance().find("GameManager");
+  ASSERT_NE(type, nullptr);
+  for (int level = 1; level <= kMissions; ++level) {
+    const OperationInfo* operation = type->operation("level" + std::to_string(level));
+    ASSERT_NE(operation, nullptr) << level;
+    operation->invoke(*scene.level.stage.manager, 0, "");
+  }
+  run(0.1);
+  for (int k = 0; k < kMissions; ++k) EXPECT_TRUE(scene.object(indexed("cameras", k))->activeSelf()) << k;
+}
+
 }  // namespace

@@ -261,4 +261,41 @@ TEST_F(CareerSequences, NoFireworksEndTheShowAtOnce) {
   EXPECT_TRUE(scene.timeline.texts().empty());
 }
 
+// Scene files and the console start the sequences by their names.
+TEST_F(CareerSequences, EachOutcomeIsReachedByItsName) {
+  const char* names[] = {"scene", "Scene2", "Scene3", "Scene4", "Scene5",
+                         "Scene6", "Scene7", "Scene8", "Scene9", "Scene10"};
+  CareerScene& scene = buildPlaying();
+  const TypeInfo* type = Registry::instance().find("player");
+  ASSERT_NE(type, nullptr);
+  for (int k = 0; k < kMissions; ++k) {
+    const OperationInfo* operation = type->operation(names[k]);
+    ASSERT_NE(operation, nullptr) << names[k];
+    operation->invoke(*scene.level.self, 0, "");
+  }
+  run(3.0);
+  for (int k = 0; k < kMissions; ++k) EXPECT_TRUE(scene.object(indexed("scenes", k))->activeSelf()) << names[k];
+}
+
+// A whole mission in career mode: the intro, the briefing dismissed, the ram, the arrest
+// and the win, the progress raised for the level played.
+TEST_F(CareerSequences, ACareerMissionFromItsIntroToItsWinPanel) {
+  game::Level_Selection::LevelNO = 2;
+  store->setInt("Levels", 2);
+  CareerScene& scene = build();
+  GameObject& getaway = fakeCar("lvl3", &P::fakecarlvl3, false);
+  ASSERT_TRUE(runUntil([&] { return scene.object("instructionPanels[2]")->activeSelf(); }));
+  dismiss("instructionPanels[2]");
+  run(4.0);
+  EXPECT_TRUE(scene.level.stage.shown("controllerBtns"));
+  ram(getaway);
+  run(11.5);
+  EXPECT_TRUE(scene.object("WinPanel")->activeSelf());
+  EXPECT_FALSE(scene.level.stage.shown("kivcam"));
+  EXPECT_FALSE(scene.level.stage.shown("controllerBtns"));
+  EXPECT_EQ(store->getInt("Levels"), 3);
+  EXPECT_EQ(store->getInt("TotalCash"), 1000);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+}
+
 }  // namespace
