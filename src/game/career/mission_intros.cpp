@@ -46,6 +46,7 @@ class Shots {
     hide(manager_.kivcam);
     show(missionCamera());
   }
+  // The follow camera takes over again; the mission camera goes.
   void handOver() const {
     show(manager_.kivcam);
     hide(missionCamera());
@@ -91,9 +92,7 @@ Sequence GameManager::level1() {
   const Shots shots(*this, 0);
   placeCar(shots.startPoint());
   co_await wait(0.0);
-  hide(controllerBtns);
-  hide(kivcam);
-  show(shots.missionCamera());
+  shots.openCutscene();
   play(Alarm);
   co_await wait(15.5);
   shots.cameraFlag("cam2");
@@ -168,9 +167,7 @@ Sequence GameManager::level4() {
 Sequence GameManager::level5() {
   const Shots shots(*this, 4);
   placeCar(shots.startPoint());
-  hide(kivcam);
-  hide(controllerBtns);
-  show(shots.missionCamera());
+  shots.openCutscene();
   co_await wait(3.0);
   setFollowing(fakecar5, true);
   setOwnFlag(shots.missionCamera(), "cam5 lvl5 2");
@@ -187,11 +184,9 @@ Sequence GameManager::level5() {
 Sequence GameManager::level6() {
   const Shots shots(*this, 5);
   placeCar(shots.startPoint());
-  hide(controllerBtns);
+  shots.openCutscene();
   hide(shots.man(4));
   hide(shots.man(5));
-  hide(kivcam);
-  show(shots.missionCamera());
   setFollowing(fakecar6, true);
   co_await wait(3.0);
   setFollowing(fakecar6, false);
@@ -213,8 +208,7 @@ Sequence GameManager::level6() {
   shots.flag(13, "start");
   shots.flag(14, "go");
   co_await wait(1.0);
-  hide(shots.missionCamera());
-  show(kivcam);
+  shots.handOver();
   hide(shots.man(4));
   hide(shots.man(5));
   co_await wait(2.0);
@@ -244,8 +238,7 @@ Sequence GameManager::level7() {
   hide(shots.man(7));
   hide(shots.man(6));
   co_await wait(3.5);
-  hide(shots.missionCamera());
-  show(kivcam);
+  shots.handOver();
   co_await wait(2.0);
   shots.brief();
 }
@@ -278,8 +271,7 @@ Sequence GameManager::level8() {
   show(blackscreen);
   co_await wait(3.0);
   hide(blackscreen);
-  hide(shots.missionCamera());
-  show(kivcam);
+  shots.handOver();
   co_await wait(2.0);
   shots.brief();
 }
@@ -322,8 +314,7 @@ Sequence GameManager::level10() {
   hide(shots.man(14));
   hide(shots.man(15));
   co_await wait(4.0);
-  hide(shots.missionCamera());
-  show(kivcam);
+  shots.handOver();
   co_await wait(2.0);
   shots.brief();
 }
