@@ -102,7 +102,7 @@ class player : public platform::Behaviour {
 
   // The career sequence a volume or a hit starts: "Fire", "cars", "lvl6_1", or a fake
   // car's tag for its mission's outcome (career/mission_outcomes.cpp). No sequence for
-  // an unknown name, nor for an outcome once the mission is won or its time is out.
+  // an unknown name, nor for a second outcome once the mission is won.
   platform::Sequence careerScene(std::string name);
   bool missionWon_ = false;
 };
