@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/scene_actions.h"
@@ -149,6 +150,7 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .operation("restartm", &GameManager::restartm)
       .operation("Home", &GameManager::Home)
       .operation("levelFailed", &GameManager::levelFailed);
+  describeCareerIntros(type);
 }
 
 // ---- Scene start ----
@@ -238,8 +240,6 @@ void GameManager::placeCar(Transform* startPoint) {
   car->setRotation(startPoint->rotation());
   if (auto* body = car->gameObject().getComponent<platform::RigidBody>()) body->resetToTransform();
 }
-
-Sequence GameManager::careerIntro(int /*levelNumber*/) { return Sequence(); }
 
 Sequence GameManager::raceStart(int /*levelNumber*/) { return Sequence(); }
 

@@ -52,6 +52,17 @@ class GameManager : public platform::Behaviour {
   platform::Sequence restartm();
   platform::Sequence Home();
   platform::Sequence levelFailed();
+  // The career missions' intros, one per level (career/mission_intros.cpp).
+  platform::Sequence level1();
+  platform::Sequence level2();
+  platform::Sequence level3();
+  platform::Sequence level4();
+  platform::Sequence level5();
+  platform::Sequence level6();
+  platform::Sequence level7();
+  platform::Sequence level8();
+  platform::Sequence level9();
+  platform::Sequence level10();
 
   platform::GameObject* fakecar1 = nullptr;
   platform::GameObject* fakecar2 = nullptr;
@@ -135,9 +146,10 @@ class GameManager : public platform::Behaviour {
   void setUpRacing(int levelIndex);
   void placeCar(platform::Transform* startPoint);
 
-  // Where the career missions' intros ("level1".."level10") and the racing starts
-  // ("racelvl1".."racelvl10") plug in. They are scripted with the gameplay scene's levels
-  // and do not exist yet: both return no sequence, and Start runs nothing for them.
+  // The intro of career level 1..10 (career/mission_intros.cpp); no sequence for another
+  // number. Where the racing starts ("racelvl1".."racelvl10") plug in: they are scripted
+  // with the gameplay scene's levels and do not exist yet, so raceStart returns no
+  // sequence and Start runs nothing for them.
   platform::Sequence careerIntro(int levelNumber);
   platform::Sequence raceStart(int levelNumber);
 };
