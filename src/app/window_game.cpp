@@ -98,10 +98,11 @@ void WindowGame::pollInput() {
   } else {
     layout_.clear();
   }
-  // Fingers held on the last scene's widgets let go of them with it.
+  // Fingers held on the last scene's widgets let go of them with it, and its advert card goes.
   if (engine.scenes().switchCount() != seenSceneSwitches_) {
     seenSceneSwitches_ = engine.scenes().switchCount();
     input_.releaseAll(layout_);
+    adsView_.sceneEnded();
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
