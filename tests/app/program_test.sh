@@ -30,6 +30,25 @@ printf 'prefs TotalCash 3000\nprefs musicvolume 0.25\n' | "$game" --headless --d
 got="$(printf 'prefs TotalCash\nprefs musicvolume\n' | "$game" --headless --data-dir "$work/keep" 2>/dev/null)"
 [ "$got" = "$(printf '3000\n0.25')" ] || fail "settings should survive a restart, got: $got"
 
+# A store that cannot be written still shows its cash, says once that changes will not be
+# saved, and stays on disk as it was (root needs the immutable flag; skipped where neither works).
+store="$work/keep/settings.sqlite"
+cp "$store" "$work/store-before"
+chmod a-w "$store"
+if [ -w "$store" ]; then chattr +i "$store" 2>/dev/null; fi
+if ! [ -w "$store" ] || lsattr "$store" 2>/dev/null | grep -q '^....i'; then
+  got="$(printf 'prefs TotalCash\nprefs TotalCash 4000\nprefs TotalCash\n' |
+    "$game" --headless --data-dir "$work/keep" 2>"$work/err")"
+  [ $? -eq 0 ] || fail "a read-only store should not stop the game"
+  [ "$got" = "$(printf '3000\n4000')" ] || fail "a read-only store should show its cash, got: $got"
+  [ "$(grep -c 'changes will not be saved' "$work/err")" -eq 1 ] || fail "say once that changes are not saved: $(cat "$work/err")"
+  chattr -i "$store" 2>/dev/null
+  cmp -s "$work/store-before" "$store" || fail "a read-only store should stay as it was"
+  ls "$work/keep" | grep -q damaged && fail "a read-only store is not damaged: $(ls "$work/keep")"
+fi
+chattr -i "$store" 2>/dev/null
+chmod u+w "$store"
+
 # A settings file full of garbage: the game starts, the garbage stays on disk beside the new
 # store, and the log says so.
 mkdir -p "$work/garbage"

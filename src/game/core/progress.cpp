@@ -27,13 +27,16 @@ int saturatingAdd(int value, int amount) {
 }
 
 void recordWin(platform::SettingsStore& store, std::string_view progressKey, int levelIndex, RewardOrder order) {
-  if (order == RewardOrder::CashFirst) {
-    addToInt(store, kTotalCashKey, kWinReward);
-    unlockNext(store, progressKey, levelIndex);
-  } else {
-    unlockNext(store, progressKey, levelIndex);
-    addToInt(store, kTotalCashKey, kWinReward);
-  }
+  // One commit for both: a game killed between them must not keep the unlock and lose the cash.
+  store.commitTogether([&] {
+    if (order == RewardOrder::CashFirst) {
+      addToInt(store, kTotalCashKey, kWinReward);
+      unlockNext(store, progressKey, levelIndex);
+    } else {
+      unlockNext(store, progressKey, levelIndex);
+      addToInt(store, kTotalCashKey, kWinReward);
+    }
+  });
 }
 
 float storedVolume(const platform::SettingsStore& store) {
