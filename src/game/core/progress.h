@@ -31,6 +31,9 @@ enum class RewardOrder { CashFirst, UnlockFirst };
 void recordWin(platform::SettingsStore& store, std::string_view progressKey, int levelIndex,
                RewardOrder order = RewardOrder::UnlockFirst);
 
+// value + amount, held at the int's bounds instead of wrapping.
+int saturatingAdd(int value, int amount);
+
 // The stored volume, 1 when none was ever stored.
 float storedVolume(const platform::SettingsStore& store);
 

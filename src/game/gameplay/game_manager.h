@@ -41,6 +41,12 @@ class GameManager : public platform::Behaviour {
   void nextLevel();
   void home();
 
+  // A level is decided once: the first win or loss to start holds, and a later one does nothing
+  // (a cone after the winning park, a goal reached while the fail panel comes). True for the
+  // first, which goes ahead; every outcome of the level asks before it starts.
+  bool decideOutcome(bool won);
+  bool outcomeDecided() const { return outcome_ != Outcome::Undecided; }
+
   // Timed sequences.
   platform::Sequence level();
   platform::Sequence restartm();
@@ -114,6 +120,14 @@ class GameManager : public platform::Behaviour {
 
  private:
   SceneLoader* sceneLoader = nullptr;
+  enum class Outcome { Undecided, Won, Lost };
+  Outcome outcome_ = Outcome::Undecided;
+  // Set by the first of restart, next level and home: the level is on its way out, and a
+  // second tap on any of them must not start another change (a double NEXT skipping a level).
+  bool leaving_ = false;
+
+  bool startLeaving();
+  bool outcomePanelShown() const;
 
   void setUpCareer(int levelIndex);
   void setUpParking(int levelIndex);

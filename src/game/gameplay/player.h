@@ -76,6 +76,9 @@ class player : public platform::Behaviour {
   void stopFakeCar(platform::GameObject* fakeCar, bool aiDriven);
   void setCarDrag(float drag);
   void startIfAny(platform::Sequence sequence);
+  // Asks the manager whether this outcome is the level's first (see GameManager::decideOutcome).
+  bool decide(bool won);
+  bool decidedHere_ = false;  // without a manager the car keeps the decision itself
 
   // Where the career missions' scripted scenes plug in: the firework show ("Fire"), the
   // traffic scene ("cars"), level six's first scene ("lvl6_1") and what follows a fake

@@ -56,7 +56,7 @@ class SettingsStore::Impl {
       replaceDamagedFile("found damaged while reading " + std::string(key) + ": " + result.error->message);
       return std::nullopt;
     }
-    debugLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
+    warnLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
              result.error->message);
     return std::nullopt;
   }
@@ -121,12 +121,12 @@ class SettingsStore::Impl {
     }
     const std::string line = kLogPrefix + "cannot write " + what + " to " + file_.string() + ": " + error->message;
     if (!error->isFull()) {
-      debugLog(line);
+      warnLog(line);
       return;
     }
     if (diskFull_) return;
     diskFull_ = true;
-    debugLog(line + "; changes will not be saved until there is room on the disk");
+    warnLog(line + "; changes will not be saved until there is room on the disk");
   }
 
   // True when a damaged file was moved aside to make room.
@@ -164,7 +164,7 @@ class SettingsStore::Impl {
     OpenedDatabase copy = SettingsDatabase::openCopyInMemory(file_);
     if (copy.database) {
       database_ = std::move(copy.database);
-      debugLog(kLogPrefix + file_.string() + " cannot be written (" + whyNotWritable +
+      warnLog(kLogPrefix + file_.string() + " cannot be written (" + whyNotWritable +
                "); its settings are read, but changes will not be saved: they last only until the game quits");
       return false;
     }
@@ -194,14 +194,14 @@ class SettingsStore::Impl {
       return true;
     }
     useFile(std::move(fresh.database));
-    debugLog(movedLine + " and started a fresh store");
+    warnLog(movedLine + " and started a fresh store");
     return true;
   }
 
   // In WAL mode SQLite keeps writing into a deleted file without complaint, and everything
   // written from then on would vanish at exit. Starting over at the path keeps writes on disk.
   void reopenMovedFile() {
-    debugLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
+    warnLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
     database_.reset();
     openAtPath();
   }
@@ -212,7 +212,7 @@ class SettingsStore::Impl {
   }
 
   void useMemory(const std::string& line) {
-    debugLog(line);
+    warnLog(line);
     database_ = SettingsDatabase::openInMemory().database;
     onFile_ = false;
   }

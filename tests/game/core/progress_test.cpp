@@ -1,5 +1,7 @@
 // A won level's bookkeeping against a real settings store.
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -58,6 +60,17 @@ TEST_F(ProgressTest, ReplayingAddsCashOnly) {
   game::recordWin(store, game::kParkingProgressKey, 2);
   EXPECT_EQ(store.getInt(game::kParkingProgressKey), 3);
   EXPECT_EQ(store.getInt(game::kTotalCashKey), 2000);
+}
+
+TEST_F(ProgressTest, CashStopsAtTheLargestValueTheStoreHolds) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  for (int before : {kMost - 999, kMost - 1000, kMost - 1, kMost}) {
+    platform::SettingsStore store(file);
+    store.setInt(game::kTotalCashKey, before);
+    game::recordWin(store, game::kParkingProgressKey, 0);
+    const long long wanted = std::min<long long>(static_cast<long long>(before) + 1000, kMost);
+    EXPECT_EQ(store.getInt(game::kTotalCashKey), wanted) << "from " << before;
+  }
 }
 
 // A game killed in the middle of recording a win: the store it leaves holds the win's progress
