@@ -149,6 +149,7 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .operation("restartm", &GameManager::restartm)
       .operation("Home", &GameManager::Home)
       .operation("levelFailed", &GameManager::levelFailed);
+  describeRaceStarts(type);
 }
 
 // ---- Scene start ----
@@ -240,8 +241,6 @@ void GameManager::placeCar(Transform* startPoint) {
 }
 
 Sequence GameManager::careerIntro(int /*levelNumber*/) { return Sequence(); }
-
-Sequence GameManager::raceStart(int /*levelNumber*/) { return Sequence(); }
 
 // ---- Every frame ----
 

@@ -45,7 +45,9 @@ TEST_F(Names, GameManagerOperations) {
   const std::vector<std::string> expected = {"pausebtn", "Resbtn",  "ok",      "ook",      "seatbealt",
                                              "minmap",   "Steering", "Buttens", "Tilt",    "ButtonClick",
                                              "restart",  "nextLevel", "home",   "level",   "restartm",
-                                             "Home",     "levelFailed"};
+                                             "Home",     "levelFailed", "racelvl1", "racelvl2", "racelvl3",
+                                             "racelvl4", "racelvl5", "racelvl6", "racelvl7", "racelvl8",
+                                             "racelvl9", "racelvl10"};
   EXPECT_EQ(operationNames("GameManager"), expected);
 }
 
