@@ -35,13 +35,51 @@ using platform::Engine;
 namespace {
 
 const char* const kBuildList[] = {"splash", "MainMenu", "gameplay"};
+const char* const kLogFileName = "siren-drive.log";
 
+// The per-user data folder; without one (HOME unset, say) a folder beside the current one, and
+// the player is told where the settings went.
 fs::path defaultDataDir() {
   char* pref = SDL_GetPrefPath("SirenDrive", "siren-drive");
-  if (!pref) return fs::current_path() / "siren-drive-data";
+  if (!pref) {
+    const fs::path fallback = fs::current_path() / "siren-drive-data";
+    const char* home = std::getenv("HOME");
+    const std::string why = home && *home ? "there is no per-user data folder" : "HOME is not set";
+    platform::warnLog("siren-drive: " + why + "; settings and progress are stored in " + fallback.string());
+    return fallback;
+  }
   fs::path path(pref);
   SDL_free(pref);
   return path;
+}
+
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+
+// The headless frame time: readable bounds rather than the type's whole range.
+std::string checkFrameTime(const std::string& text) {
+  double seconds = 0.0;
+  try {
+    std::size_t used = 0;
+    seconds = std::stod(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+  } catch (const std::exception&) {
+    return "the frame time must be a number of seconds, e.g. 0.0166; got '" + text + "'";
+  }
+  if (!(seconds >= kShortestFrame && seconds <= kLongestFrame)) {
+    return "the frame time must be from 0.0001 to 1 second, e.g. 0.0166 (1/60 s); got " + text;
+  }
+  return {};
+}
+
+// A seed is any 32-bit whole number, written in decimal.
+std::string checkSeed(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 10 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
+    return "the seed must be a whole number from 0 to 4294967295; got '" + text + "'";
+  }
+  return {};
 }
 
 // Runs console commands from a stream; returns true if every command succeeded.
@@ -60,20 +98,6 @@ bool runScript(std::istream& input, platform::Console& console) {
 
 }  // namespace
 
-namespace {
-
-// A seed is any 32-bit whole number, written in decimal.
-std::string checkSeed(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 10 &&
-                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
-    return "a whole number from 0 to 4294967295, not '" + text + "'";
-  }
-  return {};
-}
-
-}  // namespace
-
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   CLI::App cli{"Siren Drive: police chases, parking and racing."};
   std::string seed;
@@ -83,8 +107,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--data-dir", options.dataDir, "folder of the saved progress and settings");
   cli.add_option("--scene", options.scene, "start on this scene: a scene name or a scene file");
   cli.add_option("--script", options.script, "run console commands from FILE, or - for standard input");
-  cli.add_option("--dt", options.dt, "headless frame time in seconds, above 0 and at most 1 (default 1/60)")
-      ->check(CLI::Range(1e-6, 1.0));
+  cli.add_option("--dt", options.dt, "headless frame time in seconds, 0.0001 to 1 (default 1/60)")
+      ->check(CLI::Validator(checkFrameTime, "SECONDS"));
+  cli.add_flag("--verbose", options.verbose, "the debug log on the terminal too");
   cli.add_option("--seed", seed, "seed of the game's random numbers, 0 to 4294967295")->check(checkSeed);
   cli.add_option("--ads", ads, "advertising service: house (default) or none")->check(CLI::IsMember({"house", "none"}));
   cli.add_option("--platform", platformName, "what the device reports: desktop (default) or android")
@@ -175,14 +200,13 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   Engine& engine = Engine::instance();
   // The house adverts' card and banners are there headless too, where a finger would meet
   // them; nothing draws them.
-  std::unique_ptr<platform::HouseAdsView> adsView;
-  if (ads.isPresent()) adsView = std::make_unique<platform::HouseAdsView>(ads, platform::services().device, platform::loadHouseAdLinks());
+  HeadlessScreen screen(ads, platform::services().device);
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
   hooks.runFrame = [&](double seconds) {
     engine.runFrame(seconds);
     silentAudio.update(seconds);
-    if (adsView) adsView->update(seconds);
+    screen.afterFrame(seconds);
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
@@ -197,11 +221,8 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
     return shots.shoot(*scene, nullptr, file, error);
   });
   // A headless screen of the reference size takes the console's taps.
-  platform::ui::UiInput fingers;
-  fingers.setLayer(adsView.get());
-  ScreenTaps taps(fingers, adsView.get());
-  addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
-                                                                                 platform::ui::kReferenceHeight); });
+  ScreenTaps taps(screen.input(), screen.ads());
+  addTouchCommands(console, taps, HeadlessScreen::fit);
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;
@@ -248,7 +269,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
 }  // namespace
 
 int run(const Options& options) {
-  platform::setLogEcho(true);
+  // The terminal hears warnings and errors; the debug log goes to the console's `log` and the
+  // data folder's log file, and to the terminal only when asked for.
+  platform::setLogEcho(options.verbose);
   registerAllTypes();
   platform::setAssetRoot(findAssetRoot("/proc/self/exe"));
 
@@ -259,7 +282,18 @@ int run(const Options& options) {
   scenes.setBuilder(platform::sceneFileBuilder());
   scenes.setWaitForLoads(options.headless);
 
+  // A scene that does not exist is told before any window opens.
+  fs::path startFile = scenes.fileFor(kBuildList[0]);
+  std::string startName = kBuildList[0];
+  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
+    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
+    return 2;
+  }
+
   const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+  if (!platform::setLogFile(dataDir / kLogFileName)) {
+    platform::warnLog("siren-drive: cannot write the log file " + (dataDir / kLogFileName).string());
+  }
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
   headlessDevice.setAndroid(options.android);
@@ -283,17 +317,12 @@ int run(const Options& options) {
     std::string error;
     window = openWindowBuild(options, ads, clips, silentAudio, error);
     if (!window) {
-      std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
-      return 2;
+      std::cerr << "siren-drive: cannot open the window: " << error
+                << "\nsiren-drive: run with --headless to play without a window\n";
+      return 1;
     }
   }
 
-  fs::path startFile = scenes.fileFor(kBuildList[0]);
-  std::string startName = kBuildList[0];
-  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
-    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
-    return 2;
-  }
   std::string error;
   if (!scenes.switchNow(startFile, startName, error)) {
     std::cerr << "siren-drive: cannot start scene '" << startName << "':\n" << error << "\n";

@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::uint32_t> seed;
   bool houseAds = true;  // --ads house|none
   bool android = false;  // --platform desktop|android: what the device service reports
+  bool verbose = false;  // the debug log on standard error too
 };
 
 // Parses the command line; on a bad flag or value prints a short error and the usage and

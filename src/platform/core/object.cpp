@@ -142,8 +142,14 @@ GameObject* GameObject::parent() const {
 }
 
 std::string GameObject::path() const {
-  std::string result = "/" + name_;
-  for (const GameObject* p = parent(); p; p = p->parent()) result = "/" + p->name_ + result;
+  // Appending from the root down: prepending each ancestor would copy the path once per level.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = this; o; o = o->parent()) chain.push_back(o);
+  std::string result;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    result += '/';
+    result += (*it)->name_;
+  }
   return result;
 }
 
