@@ -329,6 +329,12 @@ class SceneFileBuilder {
         fail(file, fieldWhere(where, *component, key), "is read-only");
         continue;
       }
+      // Scenes are read on the loader thread while the game reads its statics on the main
+      // one; and a static outlives the scene, so a file has no business setting it.
+      if (field->isStatic) {
+        fail(file, fieldWhere(where, *component, key), "is a static, which the game sets, not a scene file");
+        continue;
+      }
       if (holdsReferences(field->type)) {
         references_.push_back({component, field, &value, file, where});
         continue;
@@ -339,7 +345,7 @@ class SceneFileBuilder {
         fail(file, fieldWhere(where, *component, key), problem);
         continue;
       }
-      field->set(field->isStatic ? nullptr : component, converted);
+      field->set(component, converted);
     }
   }
 
@@ -351,7 +357,7 @@ class SceneFileBuilder {
         fail(ref.file, fieldWhere(ref.where, *ref.component, ref.field->name), problem);
         continue;
       }
-      ref.field->set(ref.field->isStatic ? nullptr : ref.component, converted);
+      ref.field->set(ref.component, converted);
     }
   }
 
