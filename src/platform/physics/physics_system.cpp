@@ -417,7 +417,8 @@ void PhysicsSystem::pullAfterStep() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     RigidBodyRecord& record = *records_[i];
     if (!record.active || !record.body.valid()) continue;
-    if (!record.kinematic) {
+    // An asleep body has not moved: its transform is still what the last step wrote.
+    if (!record.kinematic && world_.isAwake(record.body)) {
       const Pose pose = world_.pose(record.body);
       writeTransform(record, pose);
       if (record.triggerBody.valid()) world_.setPose(record.triggerBody, pose);
