@@ -275,7 +275,9 @@ int run(const Options& options) {
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
   platform::NoAds noAds;
-  const platform::audio::ClipSynth clips;
+  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
+  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
+                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
   engine.services().device = &headlessDevice;

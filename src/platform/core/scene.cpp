@@ -158,6 +158,10 @@ void Scene::runLateUpdate() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(*this);
 }
 
+void Scene::prepareDraw() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeDraw(*this);
+}
+
 void Scene::registerBehaviour(Behaviour& behaviour) {
   behaviours_.push_back(&behaviour);
   const TypeInfo* type = behaviour.type_;

@@ -25,6 +25,9 @@ class SceneSystem {
   virtual void fixedStep(Scene&) {}
   // After the behaviours' LateUpdate.
   virtual void lateUpdate(Scene&) {}
+  // Just before a frame is drawn (never in a headless frame that draws nothing): place
+  // what only the picture needs, such as wheel models on their wheels.
+  virtual void beforeDraw(Scene&) {}
 };
 
 class Scene {
@@ -86,6 +89,8 @@ class Scene {
   void runSystemsFixedStep();
   void runStartAndUpdate();
   void runLateUpdate();
+  // Called by whatever draws the scene, before it reads any transform.
+  void prepareDraw();
   void purgeDestroyed();
 
   std::size_t objectCount() const { return objects_.size(); }
