@@ -30,6 +30,13 @@ def text_button(name, caption, anchor, offset, size, colour, bindings, font=34, 
         text(caption, font, UI_TEXT, True)] + list(extra))
 
 
+def plain(colour):
+    """An image of one colour with square corners, for layers that fill the window."""
+    flat = image("panel", colour)
+    del flat["sprite"]
+    return flat
+
+
 def with_shortcut(widget, roles):
     """Lets keys and pad buttons press the widget's button: "confirm" (Enter), "back" (Esc),
     "pause" (Esc, the pad's Start, the window losing focus)."""
@@ -132,9 +139,8 @@ def dim_card(name, about, card_size, colour_band, title, subtitle, children, act
     if subtitle:
         kids.append(label("Subtitle", subtitle, (0.5, 1), (card_size[0] - 60, 40), 26, UI_SOFT, False, (0, -128)))
     card = obj("Card", components=[rect((0.5, 0.5), card_size), image("panel", UI_CARD)], children=kids + children)
-    # The dim layer overhangs the screen so its rounded corners stay out of sight.
-    return obj(name, about=about, active=active, components=[rect((0.5, 0.5), (2600, 1400)), image("panel", UI_DIM)],
-               children=[card])
+    # The dim layer fills the window whatever its shape, a tall one too.
+    return obj(name, about=about, active=active, components=[stretch(), plain(UI_DIM)], children=[card])
 
 
 def panel_buttons(specs, y=0.16, width=190, gap=210):
@@ -201,7 +207,7 @@ def fail_career():
 
 def loading():
     return write_prefab("panel_loading", obj("LoadingPanel", about="The cover while the next level loads.", active=False,
-                                             components=[stretch(), image("panel", (0.03, 0.05, 0.1, 0.95))], children=[
+                                             components=[stretch(), plain((0.03, 0.05, 0.1, 0.95))], children=[
         obj("Icon", components=[rect((0.5, 0.56), (140, 140)), image("car", UI_GOLD)]),
         label("Label", "LOADING...", (0.5, 0.42), (600, 60), 44, UI_TEXT, True)]))
 
