@@ -84,6 +84,10 @@ void WindowGame::detach() {
   engine.setDrawPhase(nullptr);
 }
 
+platform::ui::CanvasFit WindowGame::canvasFit() const {
+  return platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+}
+
 double WindowGame::now() const {
   return double(SDL_GetPerformanceCounter() - startTicks_) / double(SDL_GetPerformanceFrequency());
 }
@@ -113,7 +117,7 @@ float WindowGame::mouseScale() const {
 void WindowGame::pollInput() {
   Engine& engine = Engine::instance();
   platform::Scene* scene = engine.scene();
-  const platform::ui::CanvasFit fit = platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+  const platform::ui::CanvasFit fit = canvasFit();
   if (scene) {
     layout_.build(*scene, fit);
   } else {

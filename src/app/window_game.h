@@ -51,6 +51,10 @@ class WindowGame {
   bool screenshot(const std::string& file, std::string& error);
 
   ConsoleOverlay& console() { return console_; }
+  // What the console's `touch` and `adcard` tap: the window's own fingers and adverts.
+  platform::ui::UiInput& uiInput() { return input_; }
+  platform::HouseAdsView& adsView() { return adsView_; }
+  platform::ui::CanvasFit canvasFit() const;
   bool fullscreen() const;
   void toggleFullscreen();
   // Seconds since the window opened.
