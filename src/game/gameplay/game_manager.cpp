@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/scene_actions.h"
@@ -149,6 +150,8 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .operation("restartm", &GameManager::restartm)
       .operation("Home", &GameManager::Home)
       .operation("levelFailed", &GameManager::levelFailed);
+  describeCareerIntros(type);
+  describeRaceStarts(type);
 }
 
 // ---- Scene start ----
@@ -239,9 +242,6 @@ void GameManager::placeCar(Transform* startPoint) {
   if (auto* body = car->gameObject().getComponent<platform::RigidBody>()) body->resetToTransform();
 }
 
-Sequence GameManager::careerIntro(int /*levelNumber*/) { return Sequence(); }
-
-Sequence GameManager::raceStart(int /*levelNumber*/) { return Sequence(); }
 
 // ---- Every frame ----
 

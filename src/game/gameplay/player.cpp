@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/scene_actions.h"
@@ -100,6 +101,7 @@ void player::describe(platform::TypeBuilder<player>& type) {
       .field("fireworks", &player::fireworks)
       .field("scenes", &player::scenes)
       .operation("LevelFailed", &player::LevelFailed);
+  describeCareerOutcomes(type);
 }
 
 void player::Start() { showChances(); }
@@ -243,7 +245,5 @@ bool player::decide(bool won) {
 void player::startIfAny(Sequence sequence) {
   if (sequence.valid()) startSequence(std::move(sequence));
 }
-
-Sequence player::careerScene(std::string /*name*/) { return Sequence(); }
 
 }  // namespace game

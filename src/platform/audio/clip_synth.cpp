@@ -662,6 +662,15 @@ Canvas uiTap() {
   return canvas;
 }
 
+Canvas levelBeat() {
+  // The level panel's beat: a soft low marimba note with a touch of its octave, round and warm
+  // where a button's tap is short and bright, so four of them never pass for phantom taps.
+  Canvas canvas(0.45, false);
+  const Timbre marimba{{1.0f, 0.0f, 0.0f, 0.25f}, {0.004, 0.32, 0.0, 0.08}, 6.0};
+  addNote(canvas, marimba, {0.0, 0.4, midiHz(55), 0.55f, kCentre});
+  return canvas;
+}
+
 Canvas victory() {
   // A short happy jingle: a major arpeggio up to the octave, the top note held over its chord.
   Canvas canvas(1.3, false);
@@ -714,6 +723,7 @@ const Recipe kRecipes[] = {
     {"win_sting", winSting},
     {"seatbelt", seatbelt},
     {"ui_tap", uiTap},
+    {"level_beat", levelBeat},
     {"engine", engine},
     {"parking_bg", parkingBackground},
     {"race_bg", raceBackground},

@@ -291,6 +291,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   return load;
 }
 
+std::shared_ptr<const AsyncLoad> SceneManager::loadInFlight() const {
+  for (auto it = asyncLoads_.rbegin(); it != asyncLoads_.rend(); ++it) {
+    if (!(*it)->isDone() && !(*it)->dropped_) return *it;
+  }
+  return nullptr;
+}
+
 bool SceneManager::switchNow(const std::filesystem::path& file, const std::string& name, std::string& error) {
   LoadProgress progress;
   std::unique_ptr<Scene> scene = builder_ ? builder_(file, name, progress, error) : nullptr;

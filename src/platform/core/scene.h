@@ -182,6 +182,8 @@ class SceneManager {
   // Parses and prepares the scene on a loader thread; replaces every loaded scene once
   // prepared and allowed. nullptr for a name not in the build.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // The latest asynchronous load not yet switched to or dropped; null when none is in flight.
+  std::shared_ptr<const AsyncLoad> loadInFlight() const;
 
   // Makes a scene built in code the current one at once (tests, tools).
   void adopt(std::unique_ptr<Scene> scene) { switchTo(std::move(scene)); }
