@@ -300,7 +300,9 @@ int run(const Options& options) {
   platform::HouseAds houseAds;
   platform::NoAds noAds;
   platform::AdService& ads = options.houseAds ? static_cast<platform::AdService&>(houseAds) : noAds;
-  const platform::audio::ClipSynth clips;
+  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
+  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
+                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
   engine.services().device = &headlessDevice;

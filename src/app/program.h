@@ -17,9 +17,9 @@ struct Options {
   // The game's random numbers start from it; without it the window picks one at random and
   // headless runs start from the same one every time.
   std::optional<std::uint32_t> seed;
+  bool verbose = false;  // the debug log on standard error too
   bool houseAds = true;  // --ads house|none
   bool android = false;  // --platform desktop|android: what the device service reports
-  bool verbose = false;  // the debug log on standard error too
 };
 
 // Parses the command line; on a bad flag or value prints a short error and the usage and

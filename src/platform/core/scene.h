@@ -25,6 +25,9 @@ class SceneSystem {
   virtual void fixedStep(Scene&) {}
   // After the behaviours' LateUpdate.
   virtual void lateUpdate(Scene&) {}
+  // Just before a frame is drawn (never in a headless frame that draws nothing): place
+  // what only the picture needs, such as wheel models on their wheels.
+  virtual void beforeDraw(Scene&) {}
 };
 
 class Scene {
@@ -86,6 +89,8 @@ class Scene {
   void runSystemsFixedStep();
   void runStartAndUpdate();
   void runLateUpdate();
+  // Called by whatever draws the scene, before it reads any transform.
+  void prepareDraw();
   void purgeDestroyed();
 
   std::size_t objectCount() const { return objects_.size(); }
@@ -180,6 +185,11 @@ class SceneManager {
   bool loadScene(int buildIndex);
   // Any scene file (the --scene flag and the console); not limited to the build.
   void loadSceneFile(const std::filesystem::path& file, std::string name);
+  // Builds a scene with the manager's builder without switching to it: null with `error` when
+  // it cannot be built. With loadBuilt, a caller can say at once why a load would fail.
+  std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::string& error);
+  // A scene from build() takes effect at the end of the frame, as loadScene's would.
+  void loadBuilt(std::unique_ptr<Scene> scene);
   // Parses and prepares the scene on a loader thread; replaces every loaded scene once
   // prepared and allowed. nullptr for a name not in the build.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
@@ -213,6 +223,7 @@ class SceneManager {
   struct Pending {
     std::filesystem::path file;
     std::string name;
+    std::unique_ptr<Scene> built;  // set when the scene was built ahead
   };
   std::unique_ptr<Pending> pending_;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;

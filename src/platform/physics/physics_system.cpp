@@ -36,6 +36,13 @@ void PhysicsSystem::fixedStep(Scene&) {
   dropRetired();
 }
 
+void PhysicsSystem::beforeDraw(Scene&) {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    RigidBodyRecord& record = *records_[i];
+    if (record.active && record.body.valid()) placeWheelModels(record);
+  }
+}
+
 void PhysicsSystem::flush() {
   if (anyDirty_) {
     anyDirty_ = false;
@@ -398,8 +405,7 @@ void PhysicsSystem::pushBeforeStep() {
 
 void PhysicsSystem::writeTransform(RigidBodyRecord& record, const Pose& pose) {
   Transform& transform = record.component->transform();
-  transform.setRotation(pose.rotation);
-  transform.setPosition(pose.position - pose.rotation * record.component->centerOfMass);
+  transform.setPositionAndRotation(pose.position - pose.rotation * record.component->centerOfMass, pose.rotation);
   record.version = transform.version();
 }
 
@@ -415,8 +421,7 @@ void PhysicsSystem::placeWheelModels(RigidBodyRecord& record) {
       wheel->addedTurn_ = glm::normalize(wheel->addedTurn_ * glm::inverse(wheel->placedLocal_) * visual.localRotation());
     }
     const physics::WheelState& state = record.vehicle.wheelState(wheel->index_);
-    visual.setPosition(state.pose.position);
-    visual.setRotation(state.pose.rotation * wheel->visualTurn_ * wheel->addedTurn_);
+    visual.setPositionAndRotation(state.pose.position, state.pose.rotation * wheel->visualTurn_ * wheel->addedTurn_);
     wheel->placedLocal_ = visual.localRotation();
     wheel->placed_ = true;
   }
@@ -426,12 +431,12 @@ void PhysicsSystem::pullAfterStep() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     RigidBodyRecord& record = *records_[i];
     if (!record.active || !record.body.valid()) continue;
-    if (!record.kinematic) {
+    // An asleep body has not moved: its transform is still what the last step wrote.
+    if (!record.kinematic && world_.isAwake(record.body)) {
       const Pose pose = world_.pose(record.body);
       writeTransform(record, pose);
       if (record.triggerBody.valid()) world_.setPose(record.triggerBody, pose);
     }
-    placeWheelModels(record);
   }
 }
 

@@ -51,6 +51,18 @@ TEST_P(EveryClip, ExistsWithAPlausibleDurationAndLoopFlag) {
   EXPECT_EQ(clips.samples(expected.name).size() % ClipSynth::kChannels, 0u);
 }
 
+// The length is told without synthesising (headless reads only that): it must be the
+// length the samples have, whichever way the clips are made, and the same samples.
+TEST_P(EveryClip, HasTheSameLengthAndSamplesMadeOnFirstUseAsInTheBackground) {
+  const char* name = GetParam().name;
+  const ClipSynth onFirstUse(ClipSynth::Synthesis::OnFirstUse);
+  const double told = onFirstUse.duration(name);
+  const std::vector<int16_t>& samples = onFirstUse.samples(name);
+  EXPECT_EQ(told, static_cast<double>(samples.size()) / ClipSynth::kChannels / ClipSynth::kSampleRate);
+  EXPECT_EQ(told, sharedClips().duration(name));
+  EXPECT_TRUE(samples == sharedClips().samples(name));
+}
+
 TEST_P(EveryClip, PeaksNearMinusThreeDbfsWithoutTouchingFullScale) {
   const std::vector<int16_t>& samples = sharedClips().samples(GetParam().name);
   for (int16_t s : samples) ASSERT_LT(std::abs(static_cast<int>(s)), 32767);
