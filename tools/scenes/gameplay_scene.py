@@ -7,6 +7,7 @@ and only ever shows what that mode needs, so every level root and every car star
 hidden here. Run it again after changing any of the modules beside it and commit the
 files it writes (CI does not run it).
 """
+import career_levels
 import city
 import hud
 import parking_levels
@@ -105,13 +106,15 @@ def manager():
 
 def main():
     parking, pro = level_roots()
-    objects = [manager(), environment(), sounds()] + cameras() + [
+    gm, police_car, canvas = manager(), vehicles.player_car(), hud.canvas()
+    career = career_levels.dress(gm, police_car, canvas)
+    objects = [gm, environment(), sounds()] + cameras() + [
         city.city(traffic.ai_cars()),
         proparking_levels.yard(),
-        parking, pro,
-        vehicles.player_car(),
+        parking, pro, career,
+        police_car,
         vehicles.race_car(),
-        hud.canvas(),
+        canvas,
     ]
     write_scene("gameplay", {
         "name": "gameplay",
