@@ -32,13 +32,41 @@ using platform::Engine;
 namespace {
 
 const char* const kBuildList[] = {"splash", "MainMenu", "gameplay"};
+const char* const kLogFileName = "siren-drive.log";
 
+// The per-user data folder; without one (HOME unset, say) a folder beside the current one, and
+// the player is told where the settings went.
 fs::path defaultDataDir() {
   char* pref = SDL_GetPrefPath("SirenDrive", "siren-drive");
-  if (!pref) return fs::current_path() / "siren-drive-data";
+  if (!pref) {
+    const fs::path fallback = fs::current_path() / "siren-drive-data";
+    const char* home = std::getenv("HOME");
+    const std::string why = home && *home ? "there is no per-user data folder" : "HOME is not set";
+    platform::warnLog("siren-drive: " + why + "; settings and progress are stored in " + fallback.string());
+    return fallback;
+  }
   fs::path path(pref);
   SDL_free(pref);
   return path;
+}
+
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+
+// The headless frame time: readable bounds rather than the type's whole range.
+std::string checkFrameTime(const std::string& text) {
+  double seconds = 0.0;
+  try {
+    std::size_t used = 0;
+    seconds = std::stod(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+  } catch (const std::exception&) {
+    return "the frame time must be a number of seconds, e.g. 0.0166; got '" + text + "'";
+  }
+  if (!(seconds >= kShortestFrame && seconds <= kLongestFrame)) {
+    return "the frame time must be from 0.0001 to 1 second, e.g. 0.0166 (1/60 s); got " + text;
+  }
+  return {};
 }
 
 // The --scene argument: a build-list name, a shipped scene, or a file.
@@ -79,7 +107,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--data-dir", options.dataDir, "folder of the saved progress and settings");
   cli.add_option("--scene", options.scene, "start on this scene: a scene name or a scene file");
   cli.add_option("--script", options.script, "run console commands from FILE, or - for standard input");
-  cli.add_option("--dt", options.dt, "headless frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
+  cli.add_option("--dt", options.dt, "headless frame time in seconds, 0.0001 to 1 (default 1/60)")
+      ->check(CLI::Validator(checkFrameTime, "SECONDS"));
+  cli.add_flag("--verbose", options.verbose, "the debug log on the terminal too");
   auto* seedOption = cli.add_option("--seed", "seed of the game's random numbers");
   try {
     cli.parse(argc, argv);
@@ -225,7 +255,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
 }  // namespace
 
 int run(const Options& options) {
-  platform::setLogEcho(true);
+  // The terminal hears warnings and errors; the debug log goes to the console's `log` and the
+  // data folder's log file, and to the terminal only when asked for.
+  platform::setLogEcho(options.verbose);
   registerAllTypes();
   platform::setAssetRoot(findAssetRoot("/proc/self/exe"));
 
@@ -236,7 +268,18 @@ int run(const Options& options) {
   scenes.setBuilder(platform::sceneFileBuilder());
   scenes.setWaitForLoads(options.headless);
 
+  // A scene that does not exist is told before any window opens.
+  fs::path startFile = scenes.fileFor(kBuildList[0]);
+  std::string startName = kBuildList[0];
+  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
+    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
+    return 2;
+  }
+
   const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+  if (!platform::setLogFile(dataDir / kLogFileName)) {
+    platform::warnLog("siren-drive: cannot write the log file " + (dataDir / kLogFileName).string());
+  }
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
   platform::NoAds noAds;
@@ -255,17 +298,12 @@ int run(const Options& options) {
     std::string error;
     window = openWindowBuild(clips, silentAudio, error);
     if (!window) {
-      std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
-      return 2;
+      std::cerr << "siren-drive: cannot open the window: " << error
+                << "\nsiren-drive: run with --headless to play without a window\n";
+      return 1;
     }
   }
 
-  fs::path startFile = scenes.fileFor(kBuildList[0]);
-  std::string startName = kBuildList[0];
-  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
-    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
-    return 2;
-  }
   std::string error;
   if (!scenes.switchNow(startFile, startName, error)) {
     std::cerr << "siren-drive: cannot start scene '" << startName << "':\n" << error << "\n";

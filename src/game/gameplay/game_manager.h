@@ -41,11 +41,28 @@ class GameManager : public platform::Behaviour {
   void nextLevel();
   void home();
 
+  // A level is decided once: the first win or loss to start holds, and a later one does nothing
+  // (a cone after the winning park, a goal reached while the fail panel comes). True for the
+  // first, which goes ahead; every outcome of the level asks before it starts.
+  bool decideOutcome(bool won);
+  bool outcomeDecided() const { return outcome_ != Outcome::Undecided; }
+
   // Timed sequences.
   platform::Sequence level();
   platform::Sequence restartm();
   platform::Sequence Home();
   platform::Sequence levelFailed();
+  // The career missions' intros, one per level (career/mission_intros.cpp).
+  platform::Sequence level1();
+  platform::Sequence level2();
+  platform::Sequence level3();
+  platform::Sequence level4();
+  platform::Sequence level5();
+  platform::Sequence level6();
+  platform::Sequence level7();
+  platform::Sequence level8();
+  platform::Sequence level9();
+  platform::Sequence level10();
 
   platform::GameObject* fakecar1 = nullptr;
   platform::GameObject* fakecar2 = nullptr;
@@ -114,6 +131,14 @@ class GameManager : public platform::Behaviour {
 
  private:
   SceneLoader* sceneLoader = nullptr;
+  enum class Outcome { Undecided, Won, Lost };
+  Outcome outcome_ = Outcome::Undecided;
+  // Set by the first of restart, next level and home: the level is on its way out, and a
+  // second tap on any of them must not start another change (a double NEXT skipping a level).
+  bool leaving_ = false;
+
+  bool startLeaving();
+  bool outcomePanelShown() const;
 
   void setUpCareer(int levelIndex);
   void setUpParking(int levelIndex);
@@ -121,9 +146,10 @@ class GameManager : public platform::Behaviour {
   void setUpRacing(int levelIndex);
   void placeCar(platform::Transform* startPoint);
 
-  // Where the career missions' intros ("level1".."level10") and the racing starts
-  // ("racelvl1".."racelvl10") plug in. They are scripted with the gameplay scene's levels
-  // and do not exist yet: both return no sequence, and Start runs nothing for them.
+  // The intro of career level 1..10 (career/mission_intros.cpp); no sequence for another
+  // number. Where the racing starts ("racelvl1".."racelvl10") plug in: they are scripted
+  // with the gameplay scene's levels and do not exist yet, so raceStart returns no
+  // sequence and Start runs nothing for them.
   platform::Sequence careerIntro(int levelNumber);
   platform::Sequence raceStart(int levelNumber);
 };

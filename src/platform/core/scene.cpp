@@ -310,7 +310,7 @@ void SceneManager::applyPending() {
     for (auto& load : asyncLoads_) load->dropped_ = true;
     std::string error;
     if (!switchNow(request->file, request->name, error)) {
-      debugLog("cannot load scene '" + request->name + "': " + error);
+      warnLog("cannot load scene '" + request->name + "': " + error);
     }
   }
   for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
@@ -325,7 +325,7 @@ void SceneManager::applyPending() {
     if (load->worker_.joinable()) load->worker_.join();
     if (!load->result_) {
       lastError_ = load->error_;
-      debugLog("cannot load scene '" + load->name_ + "': " + load->error_);
+      warnLog("cannot load scene '" + load->name_ + "': " + load->error_);
       load->done_.store(true);
       continue;
     }
