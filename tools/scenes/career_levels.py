@@ -407,9 +407,9 @@ def mission_driveby(row):
     victim["components"][1]["positions"] = [[p[0], SLAB, p[2]] for p in victim["components"][1]["positions"]]
     del victim["components"][1]["target"]
     kids += [victim,
-             people.person("Bystander", 73.5, 89.0, 60, people.CIVILIAN[3], pose="hands_up", y=SLAB, skin=2),
-             people.person("Dog walker", 72.8, 77.0, 140, people.CIVILIAN[0], pose="stand", y=SLAB, skin=1)]
-    eye0, look0 = (76.5, 1.9, 98.0), (68.0, 1.2, 83.0)
+             people.person("Bystander", 75.5, 79.5, 60, people.CIVILIAN[3], pose="hands_up", y=SLAB, skin=2),
+             people.person("Walker", 73.2, 72.5, 140, people.CIVILIAN[0], pose="stand", y=SLAB, skin=1)]
+    eye0, look0 = (77.5, 2.6, 97.0), (68.5, 1.0, 84.0)
     push = camera_clip("camera3 lv3 2", [(0, eye0, look0), (1.5, (75.0, 1.4, 90.0), (71.0, 0.3, 85.0))])
     kids.append(mission_camera(k, eye0, look0, [push]))
     wiring = {"gm": {"man2": victim_path, "anim10": victim_path}, "player": {"fakecarlvl3": base + "/GetawayCar"}}
@@ -805,7 +805,12 @@ def dress(manager, player_car, canvas):
     manager_fields.update(gm)
     rules = next(c for c in player_car["components"] if c["type"] == "player")
     rules.update(pl)
-    player_car["children"].append(light_bar([0, 1.58, 0.3]))
+    # A patrol car: white with a blue cabin and door stripes, the light bar on its roof.
+    player_car["children"] += [
+        obj("Body", components=[{"type": "MeshRenderer", "color": [0.95, 0.95, 0.97, 1]}]),
+        obj("Cabin", components=[{"type": "MeshRenderer", "color": [0.1, 0.2, 0.55, 1]}]),
+        block("DoorStripe", [0, 0.62, 0.1], [1.82, 0.22, 2.4], (0.1, 0.25, 0.75)),
+        light_bar([0, 1.58, 0.3])]
     kids = canvas["children"]
     hud_at = next(i for i, c in enumerate(kids) if c["name"] == "HUD")
     kids[hud_at]["children"] = kids[hud_at].get("children", []) + [obj("Siren", children=[obj("Sound", components=[
