@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "app/commands.h"
+#include "app/screen_taps.h"
 #include "app/screenshots.h"
 #include "app/window_game.h"
 #include "game/game_types.h"
@@ -23,7 +25,6 @@
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
-#include "platform/vehicle/console_commands.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -67,22 +68,6 @@ std::string checkFrameTime(const std::string& text) {
     return "the frame time must be from 0.0001 to 1 second, e.g. 0.0166 (1/60 s); got " + text;
   }
   return {};
-}
-
-// The --scene argument: a build-list name, a shipped scene, or a file.
-bool resolveSceneArgument(const std::string& argument, fs::path& file, std::string& name) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  if (scenes.buildIndexOf(argument) >= 0 || fs::exists(scenes.fileFor(argument))) {
-    file = scenes.fileFor(argument);
-    name = argument;
-    return true;
-  }
-  if (fs::exists(argument)) {
-    file = argument;
-    name = fs::path(argument).stem().string();
-    return true;
-  }
-  return false;
 }
 
 // Runs console commands from a stream; returns true if every command succeeded.
@@ -138,16 +123,6 @@ fs::path findAssetRoot(const char* argv0) {
 
 namespace {
 
-// `load` of a shipped scene beyond the build list, the same in the window and headless.
-void addSceneHooks(platform::ConsoleHooks& hooks) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  hooks.loadShipped = [&scenes](const std::string& name) {
-    if (!fs::exists(scenes.fileFor(name))) return false;
-    scenes.loadSceneFile(scenes.fileFor(name), name);
-    return true;
-  };
-}
-
 // What only the window build has: SDL's device, the house adverts, real sound and the window.
 struct WindowBuild {
   explicit WindowBuild(const platform::audio::ClipSynth& clips) : mixer(clips) {}
@@ -180,6 +155,16 @@ std::unique_ptr<WindowBuild> openWindowBuild(const platform::audio::ClipSynth& c
   return build;
 }
 
+// screenshot FILE: the window's picture, or the offscreen one headless.
+void addScreenshotCommand(platform::Console& console,
+                          std::function<bool(const std::string& file, std::string& error)> shoot) {
+  console.add({"screenshot", "screenshot FILE", false, [shoot](const platform::Words& w, platform::Output&) {
+                 platform::args::need(w, 1, "screenshot FILE");
+                 std::string error;
+                 if (!shoot(w[1], error)) platform::fail(error);
+               }});
+}
+
 bool runScriptOption(const Options& options, platform::Console& console, int& exitCode) {
   if (options.script.empty() || options.script == "-") return runScript(std::cin, console);
   std::ifstream file(options.script);
@@ -203,14 +188,19 @@ int runHeadless(const Options& options, platform::Console& console, platform::au
   // start SDL's video at all.
   // Headless has no adverts to show (NoAds), so the picture has none either.
   OffscreenShots shots;
-  hooks.screenshot = [&](const std::string& file, std::string& error) {
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) {
     platform::Scene* scene = engine.scene();
     if (!scene) {
       error = "screenshot: no scene to draw";
       return false;
     }
     return shots.shoot(*scene, nullptr, file, error);
-  };
+  });
+  // A headless screen of the reference size takes the console's taps.
+  platform::ui::UiInput fingers;
+  ScreenTaps taps(fingers, nullptr);
+  addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
+                                                                                 platform::ui::kReferenceHeight); });
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;
@@ -235,7 +225,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
   Engine& engine = Engine::instance();
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.runFrame = [&](double) { game.runFrame(); };  // a window's frames take real time
-  hooks.screenshot = [&](const std::string& file, std::string& error) { return game.screenshot(file, error); };
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) { return game.screenshot(file, error); });
+  ScreenTaps taps(game.uiInput(), &game.adsView());
+  addTouchCommands(console, taps, [&game] { return game.canvasFit(); });
   game.attach();
   int exitCode = 0;
   if (!options.script.empty()) {
@@ -283,7 +275,9 @@ int run(const Options& options) {
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
   platform::NoAds noAds;
-  const platform::audio::ClipSynth clips;
+  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
+  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
+                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
   engine.services().device = &headlessDevice;
@@ -311,8 +305,9 @@ int run(const Options& options) {
   }
 
   platform::Console console;
-  addSceneHooks(console.hooks());
-  platform::addVehicleCommands(console.hooks());
+  addSceneCommands(console);
+  addServiceCommands(console);
+  addCarCommands(console);
   return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, silentAudio);
 }
 

@@ -12,6 +12,8 @@ import city
 import hud
 import parking_levels
 import proparking_levels
+import racing_hud
+import racing_levels
 import traffic
 import vehicles
 from scene_json import obj, remove_stale_prefabs, write_prefab, write_scene
@@ -68,7 +70,7 @@ def environment():
                                    "fogStart": 140, "fogEnd": 480}])
 
 
-def manager():
+def manager(racing_fields):
     park = ["/ParkingLevels/Parking%02d" % n for n in range(1, 11)]
     pro = ["/ProParkingLevels/ProParking%02d" % n for n in range(1, 11)]
     return obj("GameManager", components=[{"type": "SceneLoader"}, {
@@ -101,19 +103,21 @@ def manager():
         "kivcamera": "/MainCamera",
         "levelno": "/Canvas/HUD/LevelBox/Number",
         "playe": "/PlayerCar",
+        **racing_fields,
     }])
 
 
 def main():
     parking, pro = level_roots()
-    gm, police_car, canvas = manager(), vehicles.player_car(), hud.canvas()
+    races, racing_fields = racing_levels.racing_levels()
+    gm, police_car, canvas = manager(racing_fields), vehicles.player_car(), racing_hud.add_to(hud.canvas())
     career = career_levels.dress(gm, police_car, canvas)
     objects = [gm, environment(), sounds()] + cameras() + [
         city.city(traffic.ai_cars()),
         proparking_levels.yard(),
-        parking, pro, career,
+        parking, pro, races, career,
         police_car,
-        vehicles.race_car(),
+        racing_levels.race_car(),
         canvas,
     ]
     write_scene("gameplay", {

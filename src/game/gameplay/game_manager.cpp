@@ -151,6 +151,7 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .operation("Home", &GameManager::Home)
       .operation("levelFailed", &GameManager::levelFailed);
   describeCareerIntros(type);
+  describeRaceStarts(type);
 }
 
 // ---- Scene start ----
@@ -241,7 +242,6 @@ void GameManager::placeCar(Transform* startPoint) {
   if (auto* body = car->gameObject().getComponent<platform::RigidBody>()) body->resetToTransform();
 }
 
-Sequence GameManager::raceStart(int /*levelNumber*/) { return Sequence(); }
 
 // ---- Every frame ----
 

@@ -18,6 +18,7 @@ namespace game {
 
 class SceneLoader;
 class player;
+struct RaceStartLevel;
 
 class GameManager : public platform::Behaviour {
  public:
@@ -116,9 +117,9 @@ class GameManager : public platform::Behaviour {
   // The live manager of the current gameplay scene; set when that scene starts.
   static inline GameManager* mnger = nullptr;
   platform::FollowCamera* kivcamera = nullptr;
-  platform::GameObject* RacemodeCamera = nullptr;
-  platform::GameObject* InstPanelRaceMode = nullptr;
-  platform::GameObject* contdowm = nullptr;
+  std::vector<platform::GameObject*> RacemodeCamera;
+  std::vector<platform::GameObject*> InstPanelRaceMode;
+  std::vector<platform::GameObject*> contdowm;
   std::vector<platform::GameObject*> man;
   platform::TextLabel* levelno = nullptr;
   player* playe = nullptr;
@@ -147,11 +148,26 @@ class GameManager : public platform::Behaviour {
   void placeCar(platform::Transform* startPoint);
 
   // The intro of career level 1..10 (career/mission_intros.cpp); no sequence for another
-  // number. Where the racing starts ("racelvl1".."racelvl10") plug in: they are scripted
-  // with the gameplay scene's levels and do not exist yet, so raceStart returns no
-  // sequence and Start runs nothing for them.
+  // number.
   platform::Sequence careerIntro(int levelNumber);
+
+  // The race starts (src/game/racing/race_start.cpp): `raceStart(n)` is `racelvl<n>`, no
+  // sequence for a level number outside 1..10.
   platform::Sequence raceStart(int levelNumber);
+  platform::Sequence racelvl1();
+  platform::Sequence racelvl2();
+  platform::Sequence racelvl3();
+  platform::Sequence racelvl4();
+  platform::Sequence racelvl5();
+  platform::Sequence racelvl6();
+  platform::Sequence racelvl7();
+  platform::Sequence racelvl8();
+  platform::Sequence racelvl9();
+  platform::Sequence racelvl10();
+  platform::Sequence raceStartSequence(const RaceStartLevel& level);
+  void placeRaceCar();
+  void releaseOpponents();
+  static void describeRaceStarts(platform::TypeBuilder<GameManager>& type);
 };
 
 }  // namespace game

@@ -158,6 +158,10 @@ void Scene::runLateUpdate() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(*this);
 }
 
+void Scene::prepareDraw() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeDraw(*this);
+}
+
 void Scene::registerBehaviour(Behaviour& behaviour) {
   behaviours_.push_back(&behaviour);
   const TypeInfo* type = behaviour.type_;
@@ -289,6 +293,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   });
   asyncLoads_.push_back(load);
   return load;
+}
+
+std::shared_ptr<const AsyncLoad> SceneManager::loadInFlight() const {
+  for (auto it = asyncLoads_.rbegin(); it != asyncLoads_.rend(); ++it) {
+    if (!(*it)->isDone() && !(*it)->dropped_) return *it;
+  }
+  return nullptr;
 }
 
 bool SceneManager::switchNow(const std::filesystem::path& file, const std::string& name, std::string& error) {

@@ -197,6 +197,9 @@ TEST_P(NextLevel, AdvancesOnlyThePlayedModeAndLoadsGameplayASecondLater) {
   setIndices(mode, 3, kLevels - 1);  // every other mode sits at its last level
   ManagerScene stage(world.emptyScene("gameplay"));
   world.frames(1);
+  // A race opens frozen on its briefing; the panels with a next-level button show in time
+  // that runs.
+  stage.manager->ook();
   const std::uint64_t switchesBefore = switches();
 
   stage.manager->nextLevel();

@@ -47,7 +47,9 @@ TEST_F(Names, GameManagerOperations) {
                                              "restart",  "nextLevel", "home",   "level",   "restartm",
                                              "Home",     "levelFailed", "level1",  "level2",
                                              "level3",   "level4",   "level5",  "level6",  "level7",
-                                             "level8",   "level9",   "level10"};
+                                             "level8",   "level9",   "level10",  "racelvl1", "racelvl2", "racelvl3",
+                                             "racelvl4", "racelvl5", "racelvl6", "racelvl7", "racelvl8",
+                                             "racelvl9", "racelvl10"};
   EXPECT_EQ(operationNames("GameManager"), expected);
 }
 
