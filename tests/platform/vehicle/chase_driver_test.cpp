@@ -65,7 +65,6 @@ TEST_F(Chase, TheAutopilotCatchesACarDrivingAwayAndRamsIt) {
     rammed = chaser.ramming() && gap() < 4.6f;  // bumper to bumper: the cars are 4.2 m long
   }
   EXPECT_TRUE(rammed) << "closest " << closest << " m";
-  ADD_FAILURE() << "debug gap " << gap() << " z " << object("/PlayerCar").transform().position().z;
   EXPECT_LT(object("/PlayerCar").transform().position().z, -60.f) << "it drove up the road after it";
 
   autopilot("off");
