@@ -208,11 +208,6 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   if (ads.isPresent()) adsView = std::make_unique<platform::HouseAdsView>(ads, platform::services().device, platform::loadHouseAdLinks());
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
-  hooks.runFrame = [&](double seconds) {
-    engine.runFrame(seconds);
-    silentAudio.update(seconds);
-    if (adsView) adsView->update(seconds);
-  };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
   // Nothing draws the adverts headless, so the picture has none.
@@ -229,8 +224,18 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   platform::ui::UiInput fingers;
   fingers.setLayer(adsView.get());
   ScreenTaps taps(fingers, adsView.get());
-  addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
-                                                                                 platform::ui::kReferenceHeight); });
+  const auto referenceFit = [] {
+    return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight);
+  };
+  addTouchCommands(console, taps, referenceFit);
+  hooks.runFrame = [&](double seconds) {
+    engine.runFrame(seconds);
+    silentAudio.update(seconds);
+    if (!adsView) return;
+    // Only a waiting card looks at the screen, so idle frames build no layout.
+    if (adsView->cardPending() && engine.scene()) taps.arrangeAdverts(*engine.scene(), referenceFit());
+    adsView->update(seconds);
+  };
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;

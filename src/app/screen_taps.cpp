@@ -26,6 +26,12 @@ std::string ScreenTaps::layerSpot(glm::vec2 point) const {
   return {};
 }
 
+void ScreenTaps::arrangeAdverts(const platform::Scene& scene, const platform::ui::CanvasFit& fit) {
+  if (!ads_) return;
+  layout_.build(scene, fit);
+  ads_->arrange(layout_);
+}
+
 std::string ScreenTaps::tap(const platform::Scene& scene, const platform::ui::CanvasFit& fit, glm::vec2 reference) {
   layout_.build(scene, fit);
   // The adverts sit where they would be drawn over this layout.

@@ -26,6 +26,10 @@ class ScreenTaps {
 
   platform::HouseAdsView* ads() const { return ads_; }
 
+  // Lays the adverts out over the scene's UI as a drawn frame would: headless, nothing draws,
+  // so a waiting card would otherwise judge a screen it has never seen.
+  void arrangeAdverts(const platform::Scene& scene, const platform::ui::CanvasFit& fit);
+
  private:
   std::string layerSpot(glm::vec2 point) const;
 
