@@ -45,7 +45,8 @@ def mission(row):
     expected += ["true", "0", "false", "true", "true"]
     lines += ["tap %s/Card/GoButton" % brief, "timescale", "active %s" % brief, "autopilot on"]
     expected += ["tapped", "1", "false"]
-    chase = row["allowance"] - 2
+    # Past the countdown's end: a win stops the countdown, so no fail panel can follow it.
+    chase = row["allowance"] + 14
     if k == 5:
         lines += comment("At the shop the robbers run out: the mid-mission scene, then the second briefing.")
         lines += ["advance %d" % (SHOP_APPROACH - 8), "active %s/ShopExit" % base, "advance 8",

@@ -79,15 +79,15 @@ class Chase:
 # catches the car in well under half of it on the first levels, and has little to spare
 # on the last).
 LEVELS = [
-    dict(k=0, tag="hit", title="Bank alarm", T=23.0, speed=9.0, allowance=70,
+    dict(k=0, tag="hit", title="Bank alarm", T=23.0, speed=8.5, allowance=70,
          sentence="The bank's alarm is ringing: chase the black getaway car and ram it to stop it!"),
-    dict(k=1, tag="lvl2", title="The convoy", T=12.0, speed=10.0, allowance=60,
+    dict(k=1, tag="lvl2", title="The convoy", T=12.0, speed=9.5, allowance=65,
          sentence="The convoy has split up: ram the red car with the loot before it gets away!"),
-    dict(k=2, tag="lvl3", title="Drive-by", T=15.3, speed=10.0, allowance=60,
+    dict(k=2, tag="lvl3", title="Drive-by", T=15.3, speed=8.5, allowance=65,
          sentence="Shots fired on the street! Catch the green car and ram it."),
-    dict(k=3, tag="lvl4", title="The witness", T=10.3, speed=10.5, allowance=60,
+    dict(k=3, tag="lvl4", title="The witness", T=10.3, speed=8.5, allowance=60,
          sentence="The witness pointed out the white car: chase it and ram it!"),
-    dict(k=4, tag="levl5", title="Ring road", T=12.0, speed=13.0, allowance=60,
+    dict(k=4, tag="levl5", title="Ring road", T=12.0, speed=12.0, allowance=60,
          sentence="A racer on the ring road! The traffic is being cleared: catch the grey car."),
     dict(k=5, tag="levl6", title="Shop robbery", T=16.5, speed=10.0, allowance=80,
          sentence="Armed robbers at the corner shop: drive up the street to the shop!"),
@@ -95,9 +95,9 @@ LEVELS = [
          sentence="They have taken a hostage! Ram the purple car carefully to stop it."),
     dict(k=7, tag="lvl8", title="The deal", T=16.92, speed=8.0, allowance=45,
          sentence="The deal is done: stop the buyer's car before it leaves the car park!"),
-    dict(k=8, tag="lvl9", title="Car thief", T=16.0, speed=13.0, allowance=50,
+    dict(k=8, tag="lvl9", title="Car thief", T=16.0, speed=13.0, allowance=45,
          sentence="A thief has stolen a car: chase it through the streets and ram it!"),
-    dict(k=9, tag="lvl10", title="The last escape", T=11.0, speed=16.0, allowance=40,
+    dict(k=9, tag="lvl10", title="The last escape", T=11.0, speed=16.0, allowance=35,
          sentence="The gang's boss is escaping: a clean, fast drive is the only way to catch him!"),
 ]
 
