@@ -73,11 +73,12 @@ class Chase:
 
 # ---- The table ----
 #
-# k: level index; T: the intro's time to its instruction panel; lead: metres of road the
-# getaway car is ahead of the police car when the chase starts; allowance: seconds of
-# chase the countdown leaves after the briefing (measured with the chase autopilot: it
-# catches the car in well under half of it on the first levels, and has little to spare
-# on the last).
+# k: level index; T: the intro's time to its instruction panel; speed: the getaway car's
+# pace in m/s (under AI, its target); allowance: seconds of chase the countdown leaves
+# after the briefing. Measured with the chase autopilot: at its own pace it rams the car
+# within a quarter of the allowance on the first missions and two thirds on the last; held
+# back to a gentle driver's pace (13 m/s, soft corners) it still makes missions 1 to 4, 6
+# and 8 in time, and not the others.
 LEVELS = [
     dict(k=0, tag="hit", title="Bank alarm", T=23.0, speed=8.5, allowance=70,
          sentence="The bank's alarm is ringing: chase the black getaway car and ram it to stop it!"),
