@@ -25,7 +25,7 @@ GM = "/GameManager"
 ROOT = "/CareerLevels"
 SLAB = city.SLAB
 
-GETAWAY = [(0.08, 0.08, 0.1), (0.45, 0.05, 0.06), (0.12, 0.3, 0.18), (0.9, 0.9, 0.9), (0.35, 0.35, 0.4),
+GETAWAY = [(0.08, 0.08, 0.1), (0.45, 0.05, 0.06), (0.12, 0.3, 0.18), (0.98, 0.78, 0.1), (0.35, 0.35, 0.4),
            (0.85, 0.55, 0.1), (0.2, 0.18, 0.45), (0.55, 0.5, 0.42), (0.1, 0.1, 0.12), (0.6, 0.08, 0.55)]
 
 # The loops the getaway cars drive, round road crossings (x, z), travelled in this order.
@@ -87,7 +87,7 @@ LEVELS = [
     dict(k=2, tag="lvl3", title="Drive-by", T=15.3, speed=8.5, allowance=65,
          sentence="Shots fired on the street! Catch the green car and ram it."),
     dict(k=3, tag="lvl4", title="The witness", T=10.3, speed=8.5, allowance=60,
-         sentence="The witness pointed out the white car: chase it and ram it!"),
+         sentence="The witness pointed out the yellow car: chase it and ram it!"),
     dict(k=4, tag="levl5", title="Ring road", T=12.0, speed=12.0, allowance=60,
          sentence="A racer on the ring road! The traffic is being cleared: catch the grey car."),
     dict(k=5, tag="levl6", title="Shop robbery", T=16.5, speed=10.0, allowance=80,
@@ -418,7 +418,7 @@ def mission_driveby(row):
 
 
 def mission_witness(row):
-    """Level 4. A woman on the pavement points the police at a parked white car; it bolts."""
+    """Level 4. A woman on the pavement points the police at a parked yellow car; it bolts."""
     k, v = row["k"], row["speed"]
     base = level_path(k)
     lp = loop(LOOP_EAST_HOUSES)
@@ -433,8 +433,8 @@ def mission_witness(row):
                             people.CIVILIAN[3], pose="point", y=SLAB, skin=1, hair=2)
     kids.append(witness)
     eye0, look0 = (88.5, 1.8, 77.0), (83.0, 1.1, 67.0)
-    pan = tracking("cam3 lvl4 2", chase, 4.0, 2.3, lambda tau, car: (89.0 + tau, 1.9, 75.5), 0.46)
-    rise = tracking("cam3 lvl4 3", chase, 6.3, 2.0, lambda tau, car: (91.3 + tau * 4, 1.9 + tau * 4.5, 75.5 + tau),
+    pan = tracking("cam3 lvl4 2", chase, 4.0, 2.3, lambda tau, car: (88.5 + tau, 3.4 + tau * 0.4, 76.0), 0.46)
+    rise = tracking("cam3 lvl4 3", chase, 6.3, 2.0, lambda tau, car: (90.8 + tau * 4, 4.3 + tau * 4, 76.0 + tau),
                     0.5)
     kids.append(mission_camera(k, eye0, look0, [pan, rise]))
     wiring = {"gm": {"man3": base + "/Witness", "fakecar4": base + "/GetawayCar"},
