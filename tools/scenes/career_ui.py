@@ -28,7 +28,7 @@ def briefing(name, number, title, sentence, colour=UI_BLUE):
     go = hud.text_button("GoButton", "GO!", (0.5, 0.13), (0, 0), (220, 84), UI_GREEN,
                          [bind(GM, "ok"), bind(".", "close")], font=34,
                          extra=[{"type": "PanelToggle", "panel": path}])
-    kids.append(go)
+    kids.append(hud.with_shortcut(go, "confirm"))
     return hud.dim_card(name, "A mission briefing; GO starts the chase.", (720, 470), colour,
                         "MISSION %s" % number, title, kids)
 
@@ -43,6 +43,7 @@ def win_panel():
     rows = hud.panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),
                               ("RestartButton", "RETRY", UI_ORANGE, [bind(GM, "restart")]),
                               ("NextButton", "NEXT", UI_GREEN, [bind(GM, "nextLevel")])])
+    hud.with_shortcut(rows[2], "confirm")
     return write_prefab("panel_win_career", hud.dim_card("WinPanel", "A career mission won: the suspects arrested.",
                                                          (700, 470), UI_GREEN, "ARRESTED!", "Mission complete",
                                                          stars + [reward] + rows))
