@@ -80,6 +80,15 @@ if ! [ -w "$store" ] || lsattr "$store" 2>/dev/null | grep -q '^....i'; then
   chattr -i "$store" 2>/dev/null
   cmp -s "$work/store-before" "$store" || fail "a read-only store should stay as it was"
   ls "$work/keep" | grep -q damaged && fail "a read-only store is not damaged: $(ls "$work/keep")"
+  # The player hears it too: the menu, showing the cash, puts up a notice once.
+  chattr +i "$store" 2>/dev/null
+  got="$(printf 'advance 5.5\nscene\nget /Canvas/Header/Cash/Amount:TextLabel.text\nload MainMenu\nframes 2\nlog\n' |
+    "$game" --headless --data-dir "$work/keep" 2>/dev/null)"
+  echo "$got" | grep -qx "MainMenu" || fail "the menu should open on a read-only store: $got"
+  echo "$got" | grep -qx "3000" || fail "the menu should show the stored cash: $got"
+  [ "$(echo "$got" | grep -c '^notice: Progress cannot be saved')" -eq 1 ] \
+    || fail "the menu should say once that progress cannot be saved: $got"
+  chattr -i "$store" 2>/dev/null
 fi
 chattr -i "$store" 2>/dev/null
 chmod u+w "$store"
