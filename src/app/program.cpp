@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "app/commands.h"
+#include "app/screen_taps.h"
 #include "app/screenshots.h"
 #include "app/window_game.h"
 #include "game/game_types.h"
@@ -23,7 +25,6 @@
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
-#include "platform/vehicle/console_commands.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -32,29 +33,41 @@ using platform::Engine;
 namespace {
 
 const char* const kBuildList[] = {"splash", "MainMenu", "gameplay"};
+const char* const kLogFileName = "siren-drive.log";
 
+// The per-user data folder; without one (HOME unset, say) a folder beside the current one, and
+// the player is told where the settings went.
 fs::path defaultDataDir() {
   char* pref = SDL_GetPrefPath("SirenDrive", "siren-drive");
-  if (!pref) return fs::current_path() / "siren-drive-data";
+  if (!pref) {
+    const fs::path fallback = fs::current_path() / "siren-drive-data";
+    const char* home = std::getenv("HOME");
+    const std::string why = home && *home ? "there is no per-user data folder" : "HOME is not set";
+    platform::warnLog("siren-drive: " + why + "; settings and progress are stored in " + fallback.string());
+    return fallback;
+  }
   fs::path path(pref);
   SDL_free(pref);
   return path;
 }
 
-// The --scene argument: a build-list name, a shipped scene, or a file.
-bool resolveSceneArgument(const std::string& argument, fs::path& file, std::string& name) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  if (scenes.buildIndexOf(argument) >= 0 || fs::exists(scenes.fileFor(argument))) {
-    file = scenes.fileFor(argument);
-    name = argument;
-    return true;
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+
+// The headless frame time: readable bounds rather than the type's whole range.
+std::string checkFrameTime(const std::string& text) {
+  double seconds = 0.0;
+  try {
+    std::size_t used = 0;
+    seconds = std::stod(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+  } catch (const std::exception&) {
+    return "the frame time must be a number of seconds, e.g. 0.0166; got '" + text + "'";
   }
-  if (fs::exists(argument)) {
-    file = argument;
-    name = fs::path(argument).stem().string();
-    return true;
+  if (!(seconds >= kShortestFrame && seconds <= kLongestFrame)) {
+    return "the frame time must be from 0.0001 to 1 second, e.g. 0.0166 (1/60 s); got " + text;
   }
-  return false;
+  return {};
 }
 
 // Runs console commands from a stream; returns true if every command succeeded.
@@ -79,7 +92,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--data-dir", options.dataDir, "folder of the saved progress and settings");
   cli.add_option("--scene", options.scene, "start on this scene: a scene name or a scene file");
   cli.add_option("--script", options.script, "run console commands from FILE, or - for standard input");
-  cli.add_option("--dt", options.dt, "headless frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
+  cli.add_option("--dt", options.dt, "headless frame time in seconds, 0.0001 to 1 (default 1/60)")
+      ->check(CLI::Validator(checkFrameTime, "SECONDS"));
+  cli.add_flag("--verbose", options.verbose, "the debug log on the terminal too");
   auto* seedOption = cli.add_option("--seed", "seed of the game's random numbers");
   try {
     cli.parse(argc, argv);
@@ -107,16 +122,6 @@ fs::path findAssetRoot(const char* argv0) {
 }
 
 namespace {
-
-// `load` of a shipped scene beyond the build list, the same in the window and headless.
-void addSceneHooks(platform::ConsoleHooks& hooks) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  hooks.loadShipped = [&scenes](const std::string& name) {
-    if (!fs::exists(scenes.fileFor(name))) return false;
-    scenes.loadSceneFile(scenes.fileFor(name), name);
-    return true;
-  };
-}
 
 // What only the window build has: SDL's device, the house adverts, real sound and the window.
 struct WindowBuild {
@@ -150,6 +155,16 @@ std::unique_ptr<WindowBuild> openWindowBuild(const platform::audio::ClipSynth& c
   return build;
 }
 
+// screenshot FILE: the window's picture, or the offscreen one headless.
+void addScreenshotCommand(platform::Console& console,
+                          std::function<bool(const std::string& file, std::string& error)> shoot) {
+  console.add({"screenshot", "screenshot FILE", false, [shoot](const platform::Words& w, platform::Output&) {
+                 platform::args::need(w, 1, "screenshot FILE");
+                 std::string error;
+                 if (!shoot(w[1], error)) platform::fail(error);
+               }});
+}
+
 bool runScriptOption(const Options& options, platform::Console& console, int& exitCode) {
   if (options.script.empty() || options.script == "-") return runScript(std::cin, console);
   std::ifstream file(options.script);
@@ -173,14 +188,19 @@ int runHeadless(const Options& options, platform::Console& console, platform::au
   // start SDL's video at all.
   // Headless has no adverts to show (NoAds), so the picture has none either.
   OffscreenShots shots;
-  hooks.screenshot = [&](const std::string& file, std::string& error) {
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) {
     platform::Scene* scene = engine.scene();
     if (!scene) {
       error = "screenshot: no scene to draw";
       return false;
     }
     return shots.shoot(*scene, nullptr, file, error);
-  };
+  });
+  // A headless screen of the reference size takes the console's taps.
+  platform::ui::UiInput fingers;
+  ScreenTaps taps(fingers, nullptr);
+  addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
+                                                                                 platform::ui::kReferenceHeight); });
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;
@@ -205,7 +225,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
   Engine& engine = Engine::instance();
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.runFrame = [&](double) { game.runFrame(); };  // a window's frames take real time
-  hooks.screenshot = [&](const std::string& file, std::string& error) { return game.screenshot(file, error); };
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) { return game.screenshot(file, error); });
+  ScreenTaps taps(game.uiInput(), &game.adsView());
+  addTouchCommands(console, taps, [&game] { return game.canvasFit(); });
   game.attach();
   int exitCode = 0;
   if (!options.script.empty()) {
@@ -225,7 +247,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
 }  // namespace
 
 int run(const Options& options) {
-  platform::setLogEcho(true);
+  // The terminal hears warnings and errors; the debug log goes to the console's `log` and the
+  // data folder's log file, and to the terminal only when asked for.
+  platform::setLogEcho(options.verbose);
   registerAllTypes();
   platform::setAssetRoot(findAssetRoot("/proc/self/exe"));
 
@@ -236,11 +260,24 @@ int run(const Options& options) {
   scenes.setBuilder(platform::sceneFileBuilder());
   scenes.setWaitForLoads(options.headless);
 
+  // A scene that does not exist is told before any window opens.
+  fs::path startFile = scenes.fileFor(kBuildList[0]);
+  std::string startName = kBuildList[0];
+  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
+    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
+    return 2;
+  }
+
   const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+  if (!platform::setLogFile(dataDir / kLogFileName)) {
+    platform::warnLog("siren-drive: cannot write the log file " + (dataDir / kLogFileName).string());
+  }
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
   platform::NoAds noAds;
-  const platform::audio::ClipSynth clips;
+  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
+  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
+                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
   engine.services().device = &headlessDevice;
@@ -255,17 +292,12 @@ int run(const Options& options) {
     std::string error;
     window = openWindowBuild(clips, silentAudio, error);
     if (!window) {
-      std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
-      return 2;
+      std::cerr << "siren-drive: cannot open the window: " << error
+                << "\nsiren-drive: run with --headless to play without a window\n";
+      return 1;
     }
   }
 
-  fs::path startFile = scenes.fileFor(kBuildList[0]);
-  std::string startName = kBuildList[0];
-  if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
-    std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
-    return 2;
-  }
   std::string error;
   if (!scenes.switchNow(startFile, startName, error)) {
     std::cerr << "siren-drive: cannot start scene '" << startName << "':\n" << error << "\n";
@@ -273,8 +305,9 @@ int run(const Options& options) {
   }
 
   platform::Console console;
-  addSceneHooks(console.hooks());
-  platform::addVehicleCommands(console.hooks());
+  addSceneCommands(console);
+  addServiceCommands(console);
+  addCarCommands(console);
   return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, silentAudio);
 }
 

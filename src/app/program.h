@@ -14,6 +14,7 @@ struct Options {
   std::string script;     // file, "-" for standard input, empty for none
   double dt = 1.0 / 60.0;
   std::optional<unsigned> seed;
+  bool verbose = false;  // the debug log on standard error too
 };
 
 // Parses the command line; on a bad flag prints usage and returns the exit code (2).

@@ -4,6 +4,7 @@
 
 #include "app/screenshots.h"
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
 
 namespace app {
 namespace {
@@ -64,6 +65,10 @@ void WindowGame::detach() {
   engine.setDrawPhase(nullptr);
 }
 
+platform::ui::CanvasFit WindowGame::canvasFit() const {
+  return platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+}
+
 double WindowGame::now() const {
   return double(SDL_GetPerformanceCounter() - startTicks_) / double(SDL_GetPerformanceFrequency());
 }
@@ -92,16 +97,17 @@ float WindowGame::mouseScale() const {
 void WindowGame::pollInput() {
   Engine& engine = Engine::instance();
   platform::Scene* scene = engine.scene();
-  const platform::ui::CanvasFit fit = platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+  const platform::ui::CanvasFit fit = canvasFit();
   if (scene) {
     layout_.build(*scene, fit);
   } else {
     layout_.clear();
   }
-  // Fingers held on the last scene's widgets let go of them with it.
+  // Fingers held on the last scene's widgets let go of them with it, and its advert card goes.
   if (engine.scenes().switchCount() != seenSceneSwitches_) {
     seenSceneSwitches_ = engine.scenes().switchCount();
     input_.releaseAll(layout_);
+    adsView_.sceneEnded();
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
@@ -116,8 +122,15 @@ void WindowGame::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: Engine::instance().requestQuit(); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll(layout_);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input_.releaseAll(layout_);
+        // A level left running behind another window is lost unseen: the player comes back
+        // to the pause menu instead. Only the pause button is pressed, never a back button.
+        pressShortcut({"pause"});
+      }
       break;
+    case SDL_KEYDOWN: handleKey(event.key); break;
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches also arrive as mouse clicks; the finger events below carry them.
@@ -145,6 +158,56 @@ void WindowGame::handle(const SDL_Event& event) {
       break;
     }
     default: break;
+  }
+}
+
+void WindowGame::handleKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  const SDL_Keycode code = key.keysym.sym;
+  const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+  if (code == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT))) {
+    toggleFullscreen();
+  } else if (code == SDLK_ESCAPE) {
+    goBack();
+  } else if (enter && !adsView_.cardVisible()) {
+    pressShortcut({"confirm"});
+  }
+}
+
+void WindowGame::handlePadButton(const SDL_ControllerButtonEvent& button) {
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_B: goBack(); break;
+    case SDL_CONTROLLER_BUTTON_START: goBack(); break;  // pauses a level, resumes a paused one
+    case SDL_CONTROLLER_BUTTON_A:
+      if (!adsView_.cardVisible()) pressShortcut({"confirm"});
+      break;
+    default: break;
+  }
+}
+
+// Esc and the pad's B: an open advert card closes first, as its close button would; otherwise
+// the topmost of the pause button and the shown panel's back button.
+void WindowGame::goBack() {
+  if (adsView_.cardVisible()) {
+    adsView_.close();
+    return;
+  }
+  pressShortcut({"back", "pause"});
+}
+
+bool WindowGame::pressShortcut(std::initializer_list<std::string_view> roles) {
+  if (adsView_.cardVisible()) return false;  // the card is modal: keys reach nothing under it
+  platform::Button* button = platform::ui::shortcutButton(layout_, roles);
+  return button && button->tap();
+}
+
+bool WindowGame::fullscreen() const {
+  return (SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowGame::toggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_->sdlWindow(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    platform::debugLog(std::string("window: cannot change fullscreen: ") + SDL_GetError());
   }
 }
 

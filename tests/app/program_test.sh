@@ -30,6 +30,25 @@ printf 'prefs TotalCash 3000\nprefs musicvolume 0.25\n' | "$game" --headless --d
 got="$(printf 'prefs TotalCash\nprefs musicvolume\n' | "$game" --headless --data-dir "$work/keep" 2>/dev/null)"
 [ "$got" = "$(printf '3000\n0.25')" ] || fail "settings should survive a restart, got: $got"
 
+# A store that cannot be written still shows its cash, says once that changes will not be
+# saved, and stays on disk as it was (root needs the immutable flag; skipped where neither works).
+store="$work/keep/settings.sqlite"
+cp "$store" "$work/store-before"
+chmod a-w "$store"
+if [ -w "$store" ]; then chattr +i "$store" 2>/dev/null; fi
+if ! [ -w "$store" ] || lsattr "$store" 2>/dev/null | grep -q '^....i'; then
+  got="$(printf 'prefs TotalCash\nprefs TotalCash 4000\nprefs TotalCash\n' |
+    "$game" --headless --data-dir "$work/keep" 2>"$work/err")"
+  [ $? -eq 0 ] || fail "a read-only store should not stop the game"
+  [ "$got" = "$(printf '3000\n4000')" ] || fail "a read-only store should show its cash, got: $got"
+  [ "$(grep -c 'changes will not be saved' "$work/err")" -eq 1 ] || fail "say once that changes are not saved: $(cat "$work/err")"
+  chattr -i "$store" 2>/dev/null
+  cmp -s "$work/store-before" "$store" || fail "a read-only store should stay as it was"
+  ls "$work/keep" | grep -q damaged && fail "a read-only store is not damaged: $(ls "$work/keep")"
+fi
+chattr -i "$store" 2>/dev/null
+chmod u+w "$store"
+
 # A settings file full of garbage: the game starts, the garbage stays on disk beside the new
 # store, and the log says so.
 mkdir -p "$work/garbage"
@@ -48,6 +67,46 @@ got="$(printf 'nonsense\nscene\n' | "$game" --headless --data-dir "$work/data2" 
 status=$?
 [ $status -eq 1 ] || fail "a failed command should make the exit code 1, got $status"
 [ "$got" = "$(printf "error: unknown command 'nonsense'\nsplash")" ] || fail "the rest should still run, got: $got"
+
+# No display and no --headless: say so, point at --headless, exit non-zero instead of running unseen.
+# A scene that does not exist is told first, before any window is tried.
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$game" --data-dir "$work/nd" "$@" </dev/null; }
+nodisplay >"$work/out" 2>"$work/err"
+status=$?
+[ $status -ne 0 ] && [ $status -ne 124 ] || fail "without a display the game should exit non-zero, got $status"
+grep -q "no display found" "$work/err" || fail "without a display the game should say so: $(cat "$work/err")"
+grep -q -- "--headless" "$work/err" || fail "without a display the game should suggest --headless: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -le 3 ] || fail "without a display only our own lines should show: $(cat "$work/err")"
+nodisplay --scene nosuch >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "--scene nosuch should exit 2"
+grep -q "no scene 'nosuch'" "$work/err" || fail "--scene nosuch should name the scene: $(cat "$work/err")"
+grep -q "no display" "$work/err" && fail "--scene nosuch should be told before a window is tried: $(cat "$work/err")"
+
+# Flag values out of range name the range.
+for dt in 0 -1 abc 5; do
+  "$game" --headless --dt "$dt" </dev/null >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "--dt $dt should exit 2"
+  grep -q "from 0.0001 to 1 second" "$work/err" || grep -q "number of seconds" "$work/err" \
+    || fail "--dt $dt should name the allowed range: $(head -n 1 "$work/err")"
+done
+
+# Without HOME the game says where it keeps the settings.
+mkdir -p "$work/nohome"
+got="$(cd "$work/nohome" && printf 'prefs TotalCash\n' | env -u HOME -u XDG_DATA_HOME "$game" --headless 2>"$work/err")"
+[ "$got" = "absent" ] || fail "without HOME the game should still run, got: $got"
+grep -qF "HOME is not set" "$work/err" || fail "without HOME the game should say so: $(cat "$work/err")"
+grep -qF "$work/nohome/siren-drive-data" "$work/err" || fail "without HOME the game should name its folder: $(cat "$work/err")"
+[ -f "$work/nohome/siren-drive-data/settings.sqlite" ] || fail "the settings should be where the message says"
+
+# The debug log (the career countdown's line every frame) goes to `log` and the log file; the
+# terminal hears it only with --verbose.
+script='advance 0.2\nlog\n'
+got="$(printf "$script" | "$game" --headless --data-dir "$work/quiet" --scene gameplay 2>"$work/err")"
+echo "$got" | grep -qx "True" || fail "the console's log should hold the countdown's line: $got"
+grep -qx "True" "$work/err" && fail "without --verbose the debug log should stay off the terminal"
+grep -qx "True" "$work/quiet/siren-drive.log" || fail "the log file should hold the debug log"
+printf "$script" | "$game" --headless --verbose --data-dir "$work/loud" --scene gameplay >/dev/null 2>"$work/err"
+grep -qx "True" "$work/err" || fail "with --verbose the debug log should reach the terminal"
 
 if [ $failures -ne 0 ]; then
   echo "$failures start-up case(s) failed"

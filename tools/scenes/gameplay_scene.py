@@ -11,6 +11,8 @@ import city
 import hud
 import parking_levels
 import proparking_levels
+import racing_hud
+import racing_levels
 import traffic
 import vehicles
 from scene_json import obj, remove_stale_prefabs, write_prefab, write_scene
@@ -67,7 +69,7 @@ def environment():
                                    "fogStart": 140, "fogEnd": 480}])
 
 
-def manager():
+def manager(racing_fields):
     park = ["/ParkingLevels/Parking%02d" % n for n in range(1, 11)]
     pro = ["/ProParkingLevels/ProParking%02d" % n for n in range(1, 11)]
     return obj("GameManager", components=[{"type": "SceneLoader"}, {
@@ -100,18 +102,20 @@ def manager():
         "kivcamera": "/MainCamera",
         "levelno": "/Canvas/HUD/LevelBox/Number",
         "playe": "/PlayerCar",
+        **racing_fields,
     }])
 
 
 def main():
     parking, pro = level_roots()
-    objects = [manager(), environment(), sounds()] + cameras() + [
+    races, racing_fields = racing_levels.racing_levels()
+    objects = [manager(racing_fields), environment(), sounds()] + cameras() + [
         city.city(traffic.ai_cars()),
         proparking_levels.yard(),
-        parking, pro,
+        parking, pro, races,
         vehicles.player_car(),
-        vehicles.race_car(),
-        hud.canvas(),
+        racing_levels.race_car(),
+        racing_hud.add_to(hud.canvas()),
     ]
     write_scene("gameplay", {
         "name": "gameplay",

@@ -30,6 +30,15 @@ def text_button(name, caption, anchor, offset, size, colour, bindings, font=34, 
         text(caption, font, UI_TEXT, True)] + list(extra))
 
 
+def with_shortcut(widget, roles):
+    """Lets keys and pad buttons press the widget's button: "confirm" (Enter), "back" (Esc),
+    "pause" (Esc, the pad's Start, the window losing focus)."""
+    for component in widget["components"]:
+        if component["type"] == "Button":
+            component["shortcut"] = roles
+    return widget
+
+
 # ---- HUD ----
 
 def hud():
@@ -50,8 +59,9 @@ def hud():
                 children=[obj("Red", components=[rect((0.5, 0.5), (40, 40), (-40, 0)), image("circle", UI_RED)]),
                           obj("Blue", components=[rect((0.5, 0.5), (40, 40), (0, 0)), image("circle", UI_BLUE)]),
                           label("Caption", "SIREN", (0.5, 0.5), (60, 30), 16, UI_SOFT, True, (46, 0))])
-    pause = round_button("PauseButton", "pause", (0, 1), (24, -18), [bind(GM, "pausebtn"), bind(".", "open")],
-                         size=84, pivot=(0, 1), extra=[{"type": "PanelToggle", "panel": PAUSE_MENU}])
+    pause = with_shortcut(round_button("PauseButton", "pause", (0, 1), (24, -18),
+                                       [bind(GM, "pausebtn"), bind(".", "open")], size=84, pivot=(0, 1),
+                                       extra=[{"type": "PanelToggle", "panel": PAUSE_MENU}]), "pause")
     scheme = round_button("ControlSchemeButton", "wheel", (0, 1), (24, -118), [bind(GM, "ButtonClick")], size=72,
                           colour=UI_ORANGE, pivot=(0, 1))
     belt_button = round_button("SeatBeltButton", "seatbelt", (0, 0.62), (24, 0), [bind(GM, "seatbealt")], size=84,
@@ -124,6 +134,7 @@ def pause_menu():
         ("RestartButton", "RESTART", UI_ORANGE, [bind(GM, "restart")]),
         ("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")])], y=0.15)
     rows[0]["components"].append({"type": "PanelToggle", "panel": PAUSE_MENU})
+    with_shortcut(rows[0], "back confirm")
     schemes = [label("ControlsCaption", "CONTROLS", (0.5, 0.62), (300, 36), 24, UI_SOFT, True)]
     for i, (name, sprite, op, caption) in enumerate((("WheelButton", "wheel", "Steering", "WHEEL"),
                                                       ("ArrowsButton", "arrow_left", "Buttens", "BUTTONS"),
@@ -144,6 +155,7 @@ def win_parking():
     rows = panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),
                           ("RestartButton", "RETRY", UI_ORANGE, [bind(GM, "restart")]),
                           ("NextButton", "NEXT", UI_GREEN, [bind(GM, "nextLevel")])])
+    with_shortcut(rows[2], "confirm")
     return write_prefab("panel_win_parking", dim_card("WinPanelpark", "A parking or pro parking level won.",
                                                       (700, 470), UI_GREEN, "PARKED!", "Level complete", stars + [reward] + rows))
 
@@ -152,6 +164,7 @@ def fail_parking():
     cone = obj("Cone", components=[rect((0.5, 0.5), (110, 110), (0, 10)), image("cone", UI_ORANGE)])
     rows = panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),
                           ("RestartButton", "TRY AGAIN", UI_ORANGE, [bind(GM, "restart")])], width=230, gap=260)
+    with_shortcut(rows[1], "confirm")
     return write_prefab("panel_fail_parking", dim_card("failpanelpark", "Out of chances: eight cones hit.",
                                                        (640, 440), UI_RED, "OUT OF CHANCES", "Too many cones hit",
                                                        [cone] + rows))
@@ -160,6 +173,7 @@ def fail_parking():
 def fail_career():
     rows = panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),
                           ("RestartButton", "TRY AGAIN", UI_ORANGE, [bind(GM, "restart")])], width=230, gap=260)
+    with_shortcut(rows[1], "confirm")
     clock = obj("Icon", components=[rect((0.5, 0.5), (100, 100), (0, 10)), image("restart", UI_SOFT)])
     return write_prefab("panel_fail_career", dim_card("failPanel", "A career mission failed (time up or caught).",
                                                       (640, 440), UI_RED, "MISSION FAILED", "Time is up", [clock] + rows))

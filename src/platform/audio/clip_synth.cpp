@@ -418,10 +418,9 @@ void addSeamlessTone(Canvas& canvas, const std::vector<double>& frequencies, con
   }
 }
 
-Canvas siren() {
+void siren(Canvas& canvas) {
   // Two-tone wail: high and low tones a fourth apart gliding into each other, one high-low cycle a
   // second, with a slight warble (six per second) like a horn driver under strain.
-  Canvas canvas(1.0, true);
   const double low = 620.0;
   const double high = 828.0;
   const double glide = 0.07;
@@ -434,7 +433,6 @@ Canvas siren() {
     frequencies[i] = low * std::pow(high / low, highness) * warble;
   }
   addSeamlessTone(canvas, frequencies, {1.0f, 0.55f, 0.45f, 0.25f, 0.18f, 0.1f, 0.07f, 0.04f}, 1.0f);
-  return canvas;
 }
 
 // Noise that repeats with the canvas: filtered once to settle the filters, then again for real, so
@@ -460,7 +458,7 @@ std::vector<float> loopedNoise(long frames, double highPassHz, double lowPassHz,
   return filtered;
 }
 
-Canvas engine() {
+void engine(Canvas& canvas) {
   // Idle hum of a four-cylinder at 1200 rpm: firing at 40 Hz with strong low harmonics, a half-order
   // rumble and combustion noise pulsing with each firing. Every component repeats a whole number of
   // times a second, so the one-second loop joins seamlessly; the backend's pitch follows the revs.
@@ -474,7 +472,6 @@ Canvas engine() {
       {20, 0.25f, 0.1}, {40, 0.7f, 0.0}, {60, 0.2f, 0.3}, {80, 1.0f, 0.7}, {120, 0.8f, 0.2},
       {160, 0.55f, 0.9}, {200, 0.4f, 0.4}, {240, 0.3f, 0.6}, {280, 0.22f, 0.15}, {320, 0.16f, 0.8},
       {360, 0.12f, 0.35}, {400, 0.09f, 0.55}, {440, 0.07f, 0.05}, {480, 0.05f, 0.65}};
-  Canvas canvas(1.0, true);
   const std::vector<float> combustion = loopedNoise(canvas.frames(), 150.0, 900.0, 0xE61E);
   for (long i = 0; i < canvas.frames(); ++i) {
     const double t = i * kSecondsPerFrame;
@@ -485,7 +482,6 @@ Canvas engine() {
     const double sample = (hum + 3.0 * combustion[i] * firing) * throb;
     canvas.add(i, static_cast<float>(sample), kCentre);
   }
-  return canvas;
 }
 
 struct Chord {
@@ -493,14 +489,19 @@ struct Chord {
   std::array<int, 4> tones;
 };
 
-Canvas parkingBackground() {
+// The loops' tempi and the alarm's ring set their clips' lengths (kRecipes below).
+constexpr double kParkingBeat = 0.5;  // 120 bpm
+constexpr double kParkingBar = 4 * kParkingBeat;
+constexpr double kRaceBeat = 60.0 / 140.0;
+constexpr double kAlarmStrikes = 2.2;  // seconds of striking
+
+void parkingBackground(Canvas& canvas) {
   // Calm loop for parking: a soft pad, a gentle electric-piano arpeggio and a round bass over four
   // bars at 120 bpm (Cmaj7, Am7, Fmaj7, G6). The pad's release rings round into the first bar.
-  constexpr double kBeat = 0.5;
-  constexpr double kBar = 4 * kBeat;
+  constexpr double kBeat = kParkingBeat;
+  constexpr double kBar = kParkingBar;
   const std::array<Chord, 4> chords = {{{48, {60, 64, 67, 71}}, {45, {57, 60, 64, 67}},
                                          {41, {53, 57, 60, 64}}, {43, {55, 59, 62, 64}}}};
-  Canvas canvas(4 * kBar, true);
   const Timbre pad{{1.0f, 0.25f, 0.1f}, {0.6, 0.0, 1.0, 0.8}};
   const Timbre piano{{1.0f, 0.35f, 0.12f, 0.05f}, {0.004, 0.4, 0.0, 0.1}, 3.0};
   const Timbre bass{{1.0f, 0.35f, 0.1f}, {0.01, 0.5, 0.4, 0.15}};
@@ -522,7 +523,6 @@ Canvas parkingBackground() {
     addNote(canvas, bass, {barStart, 1.4, midiHz(chord.bass), 0.55f});
     addNote(canvas, bass, {barStart + 2.5 * kBeat, 0.45, midiHz(chord.bass), 0.4f});
   }
-  return canvas;
 }
 
 void addKick(Canvas& canvas, double start) {
@@ -539,13 +539,12 @@ void addHat(Canvas& canvas, double start, float gain, uint32_t seed) {
   addNoise(canvas, {start, 0.05, 7000.0, 16000.0, {0.0005, 0.015, 0.0, 0.02}, gain, seed});
 }
 
-Canvas raceBackground() {
+void raceBackground(Canvas& canvas) {
   // Driving loop for races: 140 bpm, four bars of Am, F, C, G; kick on every beat, snare on two
   // and four, off-beat hats, a pumping eighth-note bass and a sixteenth-note arpeggio on top.
-  constexpr double kBeat = 60.0 / 140.0;
+  constexpr double kBeat = kRaceBeat;
   const std::array<Chord, 4> chords = {{{45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}},
                                          {48, {67, 72, 76, 79}}, {43, {67, 71, 74, 79}}}};
-  Canvas canvas(16 * kBeat, true);
   const Timbre bass{{1.0f, 0.6f, 0.4f, 0.28f, 0.2f, 0.14f, 0.1f, 0.07f}, {0.004, 0.12, 0.3, 0.04}, 6.0};
   const Timbre pluck{{1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f}, {0.002, 0.09, 0.0, 0.03}, 8.0};
   const Timbre pad{{1.0f, 0.4f, 0.2f, 0.1f}, {0.08, 0.0, 1.0, 0.3}};
@@ -574,19 +573,17 @@ Canvas raceBackground() {
     }
   }
   canvas.saturate(1.3);
-  return canvas;
 }
 
 // ---------------------------------------------------------------------------------------------
 // One-shots
 
-Canvas alarm() {
+void alarm(Canvas& canvas) {
   // An electric fire bell: a hammer striking a steel gong 18 times a second. The gong's modes are
   // resonators, so the ring builds up, beats (its fundamental is split in two close modes, as real
   // gongs' are) and dies away after the last strike.
-  constexpr double kStrikes = 2.2;
+  constexpr double kStrikes = kAlarmStrikes;
   constexpr double kStrikeRate = 18.0;
-  Canvas canvas(kStrikes + 0.8, false);
   Noise jitter(0xA1A);
   std::vector<float> strikes(toFrame(kStrikes), 0.0f);
   for (int k = 0; k < static_cast<int>(kStrikes * kStrikeRate); ++k) {
@@ -604,31 +601,25 @@ Canvas alarm() {
                       static_cast<uint32_t>(0xC1A + k)});
   }
   canvas.fadeOut(0.5);
-  return canvas;
 }
 
-Canvas countdown() {
+void countdown(Canvas& canvas) {
   // The "three, two, one" beep: short, clear and high.
-  Canvas canvas(0.17, false);
   const Timbre beep{{1.0f, 0.12f, 0.08f, 0.03f}, {0.004, 0.25, 0.6, 0.04}};
   addNote(canvas, beep, {0.0, 0.16, midiHz(81), 1.0f});
-  return canvas;
 }
 
-Canvas buzzer() {
+void buzzer(Canvas& canvas) {
   // The start buzzer: longer than the countdown beep and an octave lower, and buzzy (mostly odd
   // harmonics, a square wave with its corners rounded), thickened by a slightly detuned twin.
-  Canvas canvas(0.72, false);
   const Timbre buzz{{1.0f, 0.08f, 0.33f, 0.05f, 0.2f, 0.03f, 0.14f, 0.02f, 0.1f, 0.0f, 0.07f, 0.0f, 0.05f},
                     {0.008, 0.6, 0.75, 0.08}};
   addNote(canvas, buzz, {0.0, 0.7, midiHz(69), 1.0f});
   addNote(canvas, buzz, {0.0, 0.7, midiHz(69) * 1.004, 0.3f});
-  return canvas;
 }
 
-Canvas coneHit() {
+void coneHit(Canvas& canvas) {
   // A traffic cone knocked over: a hollow plastic body thumping, with hardly any ring.
-  Canvas canvas(0.35, false);
   addSweep(canvas, {0.0, 0.25, 170.0, 75.0, 0.04, {0.002, 0.06, 0.0, 0.05}, 1.0f, {1.0f, 0.3f}});
   std::vector<float> knock(toFrame(0.012));
   Noise noise(0xC0DE);
@@ -638,13 +629,11 @@ Canvas coneHit() {
   const std::vector<Mode> body = {{380, 0.045, 0.25f}, {910, 0.03, 0.15f}, {1630, 0.018, 0.08f}, {2650, 0.01, 0.04f}};
   addModes(canvas, 0.0, knock, 0.3, body, kCentre);
   addNoise(canvas, {0.0, 0.03, 100.0, 2500.0, {0.001, 0.008, 0.0, 0.01}, 0.35f, 0x5C0F});
-  return canvas;
 }
 
-Canvas seatbelt() {
+void seatbelt(Canvas& canvas) {
   // The buckle clicking home: the tongue sliding in, then the latch snapping shut 70 ms later -
   // two small metallic transients, the second sharper, over a short plastic knock.
-  Canvas canvas(0.2, false);
   const std::vector<Mode> latch = {{3100, 0.012, 0.6f}, {4700, 0.009, 0.5f}, {6900, 0.006, 0.35f},
                                    {9800, 0.004, 0.2f}, {420, 0.015, 0.3f}};
   const std::array<std::pair<double, float>, 2> clicks = {{{0.01, 0.55f}, {0.08, 1.0f}}};
@@ -652,19 +641,22 @@ Canvas seatbelt() {
     addModes(canvas, at, hammer(0.00025, strength), 0.1, latch, kCentre);
     addNoise(canvas, {at, 0.003, 2000.0, 14000.0, {0.0002, 0.0008, 0.0, 0.001}, 0.4f * strength, 0xBE17});
   }
-  return canvas;
 }
 
-Canvas uiTap() {
+void uiTap(Canvas& canvas) {
   // A soft tap for buttons: a short rounded "tok" that drops in pitch, quiet at the top end.
-  Canvas canvas(0.09, false);
   addSweep(canvas, {0.0, 0.08, 1250.0, 820.0, 0.012, {0.0015, 0.02, 0.0, 0.02}, 1.0f, {1.0f, 0.18f, 0.05f}});
-  return canvas;
 }
 
-Canvas victory() {
+void levelBeat(Canvas& canvas) {
+  // The level panel's beat: a soft low marimba note with a touch of its octave, round and warm
+  // where a button's tap is short and bright, so four of them never pass for phantom taps.
+  const Timbre marimba{{1.0f, 0.0f, 0.0f, 0.25f}, {0.004, 0.32, 0.0, 0.08}, 6.0};
+  addNote(canvas, marimba, {0.0, 0.4, midiHz(55), 0.55f, kCentre});
+}
+
+void victory(Canvas& canvas) {
   // A short happy jingle: a major arpeggio up to the octave, the top note held over its chord.
-  Canvas canvas(1.3, false);
   const Timbre bell{{1.0f, 0.45f, 0.3f, 0.15f, 0.08f, 0.04f}, {0.003, 0.35, 0.0, 0.06}, 4.0};
   addNote(canvas, bell, {0.00, 0.35, midiHz(72), 0.8f, panAt(-0.3)});
   addNote(canvas, bell, {0.11, 0.35, midiHz(76), 0.8f, panAt(-0.1)});
@@ -672,13 +664,11 @@ Canvas victory() {
   addNote(canvas, bell, {0.33, 0.95, midiHz(84), 1.0f, panAt(0.3)});
   addNote(canvas, bell, {0.33, 0.95, midiHz(76), 0.45f, panAt(-0.2)});
   addNote(canvas, bell, {0.33, 0.95, midiHz(79), 0.45f, panAt(0.2)});
-  return canvas;
 }
 
-Canvas winSting() {
+void winSting(Canvas& canvas) {
   // The win panel's fanfare: brass rising through a triplet pickup to a held C major chord with a
   // little vibrato, a soft cymbal swell behind the arrival.
-  Canvas canvas(2.25, false);
   const Timbre brass{{1.0f, 0.8f, 0.6f, 0.45f, 0.35f, 0.25f, 0.18f, 0.12f, 0.08f, 0.05f},
                      {0.03, 0.5, 0.7, 0.12}, 0.0, 0.6, 5.5, 0.004};
   addNote(canvas, brass, {0.00, 0.16, midiHz(67), 0.7f});
@@ -696,42 +686,53 @@ Canvas winSting() {
   const Envelope swell{0.005, 0.45, 0.0, 0.3};
   addNoise(canvas, {kArrival, 1.4, 5000.0, 16000.0, swell, 0.12f, 0xC1, panAt(-0.6)});
   addNoise(canvas, {kArrival, 1.4, 5000.0, 16000.0, swell, 0.12f, 0xC2, panAt(0.6)});
-  return canvas;
 }
 
+// A clip's length and looping are known without synthesising it: what code asks of a clip
+// it never plays (its duration) costs nothing.
 struct Recipe {
   const char* name;
-  Canvas (*build)();
+  double seconds;
+  bool loops;
+  void (*paint)(Canvas&);
 };
 
 const Recipe kRecipes[] = {
-    {"siren", siren},
-    {"alarm", alarm},
-    {"countdown", countdown},
-    {"buzzer", buzzer},
-    {"cone_hit", coneHit},
-    {"victory", victory},
-    {"win_sting", winSting},
-    {"seatbelt", seatbelt},
-    {"ui_tap", uiTap},
-    {"engine", engine},
-    {"parking_bg", parkingBackground},
-    {"race_bg", raceBackground},
+    {"siren", 1.0, true, siren},
+    {"alarm", kAlarmStrikes + 0.8, false, alarm},
+    {"countdown", 0.17, false, countdown},
+    {"buzzer", 0.72, false, buzzer},
+    {"cone_hit", 0.35, false, coneHit},
+    {"victory", 1.3, false, victory},
+    {"win_sting", 2.25, false, winSting},
+    {"seatbelt", 0.2, false, seatbelt},
+    {"ui_tap", 0.09, false, uiTap},
+    {"level_beat", 0.45, false, levelBeat},
+    {"engine", 1.0, true, engine},
+    {"parking_bg", 4 * kParkingBar, true, parkingBackground},
+    {"race_bg", 16 * kRaceBeat, true, raceBackground},
 };
+
+std::vector<int16_t> synthesise(const Recipe& recipe) {
+  Canvas canvas(recipe.seconds, recipe.loops);
+  recipe.paint(canvas);
+  return canvas.toPcm();
+}
 
 }  // namespace
 
-ClipSynth::ClipSynth() {
-  // The clips are independent, so each is synthesised on its own thread: start-up waits for the
-  // slowest clip rather than for all of them in turn.
-  std::vector<std::future<Clip>> pending;
+ClipSynth::ClipSynth(Synthesis when) {
+  // The clips are independent: in the background each gets a thread of its own, so the first
+  // play waits at most for its own clip. On first use, a clip never played is never made.
+  const std::launch policy = when == Synthesis::InBackground ? std::launch::async : std::launch::deferred;
   for (const Recipe& recipe : kRecipes) {
-    pending.push_back(std::async(std::launch::async | std::launch::deferred, [&recipe] {
-      Canvas canvas = recipe.build();
-      return Clip{recipe.name, canvas.loops(), canvas.toPcm()};
-    }));
+    Clip clip;
+    clip.name = recipe.name;
+    clip.loops = recipe.loops;
+    clip.frames = toFrame(recipe.seconds);
+    clip.samples = std::async(policy, [&recipe] { return synthesise(recipe); }).share();
+    clips_.push_back(std::move(clip));
   }
-  for (auto& clip : pending) clips_.push_back(clip.get());
 }
 
 std::vector<std::string> ClipSynth::names() const {
@@ -752,12 +753,12 @@ bool ClipSynth::has(std::string_view name) const { return find(name) != nullptr;
 const std::vector<int16_t>& ClipSynth::samples(std::string_view name) const {
   static const std::vector<int16_t> kNone;
   const Clip* clip = find(name);
-  return clip ? clip->samples : kNone;
+  return clip ? clip->samples.get() : kNone;
 }
 
 double ClipSynth::duration(std::string_view name) const {
   const Clip* clip = find(name);
-  return clip ? static_cast<double>(clip->samples.size()) / kChannels / kSampleRate : 0.0;
+  return clip ? static_cast<double>(clip->frames) / kSampleRate : 0.0;
 }
 
 std::string ClipSynth::unknownClipMessage(std::string_view name) const {

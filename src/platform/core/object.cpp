@@ -17,36 +17,74 @@ std::atomic<std::uint64_t> nextObjectId{1};
 
 // ---- Transform ----
 
+void Transform::refreshWorld() const {
+  if (!worldDirty_) return;
+  const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.f), localScale_);
+  const bool unscaled = localScale_ == Vec3(1.f);
+  if (parent_) {
+    parent_->refreshWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldPosition_ = Vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.f));
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldUnscaled_ = unscaled && parent_->worldUnscaled_;
+  } else {
+    worldMatrix_ = local;
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldUnscaled_ = unscaled;
+  }
+  worldDirty_ = false;
+}
+
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
+  refreshWorld();
+  return worldMatrix_;
 }
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return parent_->transformPoint(localPosition_);
+  refreshWorld();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  refreshWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::toLocal(const Vec3& world) const {
+  refreshWorld();
+  if (worldUnscaled_) return glm::conjugate(worldRotation_) * (world - worldPosition_);
+  return Vec3(glm::inverse(worldMatrix_) * glm::vec4(world, 1.f));
 }
 
 void Transform::setPosition(const Vec3& worldPosition) {
-  setLocalPosition(parent_ ? parent_->inverseTransformPoint(worldPosition) : worldPosition);
+  setLocalPosition(parent_ ? parent_->toLocal(worldPosition) : worldPosition);
 }
 
 void Transform::setRotation(const Quat& worldRotation) {
-  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * worldRotation : worldRotation);
+  setLocalRotation(parent_ ? glm::conjugate(parent_->rotation()) * worldRotation : worldRotation);
+}
+
+void Transform::setPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation) {
+  if (parent_) {
+    localPosition_ = parent_->toLocal(worldPosition);
+    localRotation_ = glm::normalize(glm::conjugate(parent_->rotation()) * worldRotation);
+  } else {
+    localPosition_ = worldPosition;
+    localRotation_ = glm::normalize(worldRotation);
+  }
+  changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * glm::vec4(local, 1.f));
+  refreshWorld();
+  return Vec3(worldMatrix_ * glm::vec4(local, 1.f));
 }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
-}
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return toLocal(world); }
 
 Transform* Transform::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -76,6 +114,7 @@ void Transform::setParent(Transform* newParent) {
 
 void Transform::changed() {
   ++version_;
+  worldDirty_ = true;
   for (Transform* c : children_) c->changed();
 }
 
@@ -142,8 +181,14 @@ GameObject* GameObject::parent() const {
 }
 
 std::string GameObject::path() const {
-  std::string result = "/" + name_;
-  for (const GameObject* p = parent(); p; p = p->parent()) result = "/" + p->name_ + result;
+  // Appending from the root down: prepending each ancestor would copy the path once per level.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = this; o; o = o->parent()) chain.push_back(o);
+  std::string result;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    result += '/';
+    result += (*it)->name_;
+  }
   return result;
 }
 

@@ -57,6 +57,8 @@ class Transform {
   glm::mat4 localToWorld() const;
   Vec3 transformPoint(const Vec3& local) const;
   Vec3 inverseTransformPoint(const Vec3& world) const;
+  // Both at once, with one change (a physics body writing its pose back).
+  void setPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation);
 
   Transform* parent() const { return parent_; }
   int childCount() const { return static_cast<int>(children_.size()); }
@@ -73,6 +75,12 @@ class Transform {
   friend class Scene;
   friend class GameObject;
   void changed();
+  // The world pose, rebuilt from the parent's only after this transform or an ancestor
+  // changed: a read does not walk the chain.
+  void refreshWorld() const;
+  // The world pose's inverse applied to a point: a rotation's conjugate while no scale on
+  // the chain stretches it, the full matrix inverse otherwise.
+  Vec3 toLocal(const Vec3& world) const;
 
   GameObject* owner_;
   Vec3 localPosition_{0.f};
@@ -81,6 +89,11 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
+  mutable bool worldDirty_ = true;
+  mutable bool worldUnscaled_ = true;  // every scale from here to the root is 1
+  mutable glm::mat4 worldMatrix_{1.f};
+  mutable Vec3 worldPosition_{0.f};
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 class Behaviour {

@@ -158,6 +158,10 @@ void Scene::runLateUpdate() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(*this);
 }
 
+void Scene::prepareDraw() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeDraw(*this);
+}
+
 void Scene::registerBehaviour(Behaviour& behaviour) {
   behaviours_.push_back(&behaviour);
   const TypeInfo* type = behaviour.type_;
@@ -291,6 +295,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   return load;
 }
 
+std::shared_ptr<const AsyncLoad> SceneManager::loadInFlight() const {
+  for (auto it = asyncLoads_.rbegin(); it != asyncLoads_.rend(); ++it) {
+    if (!(*it)->isDone() && !(*it)->dropped_) return *it;
+  }
+  return nullptr;
+}
+
 bool SceneManager::switchNow(const std::filesystem::path& file, const std::string& name, std::string& error) {
   LoadProgress progress;
   std::unique_ptr<Scene> scene = builder_ ? builder_(file, name, progress, error) : nullptr;
@@ -310,7 +321,7 @@ void SceneManager::applyPending() {
     for (auto& load : asyncLoads_) load->dropped_ = true;
     std::string error;
     if (!switchNow(request->file, request->name, error)) {
-      debugLog("cannot load scene '" + request->name + "': " + error);
+      warnLog("cannot load scene '" + request->name + "': " + error);
     }
   }
   for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
@@ -325,7 +336,7 @@ void SceneManager::applyPending() {
     if (load->worker_.joinable()) load->worker_.join();
     if (!load->result_) {
       lastError_ = load->error_;
-      debugLog("cannot load scene '" + load->name_ + "': " + load->error_);
+      warnLog("cannot load scene '" + load->name_ + "': " + load->error_);
       load->done_.store(true);
       continue;
     }

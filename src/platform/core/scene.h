@@ -25,6 +25,9 @@ class SceneSystem {
   virtual void fixedStep(Scene&) {}
   // After the behaviours' LateUpdate.
   virtual void lateUpdate(Scene&) {}
+  // Just before a frame is drawn (never in a headless frame that draws nothing): place
+  // what only the picture needs, such as wheel models on their wheels.
+  virtual void beforeDraw(Scene&) {}
 };
 
 class Scene {
@@ -86,6 +89,8 @@ class Scene {
   void runSystemsFixedStep();
   void runStartAndUpdate();
   void runLateUpdate();
+  // Called by whatever draws the scene, before it reads any transform.
+  void prepareDraw();
   void purgeDestroyed();
 
   std::size_t objectCount() const { return objects_.size(); }
@@ -182,6 +187,8 @@ class SceneManager {
   // Parses and prepares the scene on a loader thread; replaces every loaded scene once
   // prepared and allowed. nullptr for a name not in the build.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // The latest asynchronous load not yet switched to or dropped; null when none is in flight.
+  std::shared_ptr<const AsyncLoad> loadInFlight() const;
 
   // Makes a scene built in code the current one at once (tests, tools).
   void adopt(std::unique_ptr<Scene> scene) { switchTo(std::move(scene)); }

@@ -1,6 +1,7 @@
 #include "platform/device/device.h"
 
 #include "platform/core/engine.h"
+#include "platform/device/web_address.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -17,6 +18,15 @@ void DeviceService::setSleepTimeout(int timeout) {
 }
 
 void DeviceService::openUrl(std::string_view address) {
+  if (!isWebAddress(address)) {
+    constexpr std::size_t kShownLength = 200;
+    std::string shown(address.substr(0, kShownLength));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';  // the log takes one line
+    }
+    debugLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
+    return;
+  }
   ++counts_.openUrl;
   openedUrls_.emplace_back(address);
   doOpenUrl(openedUrls_.back());

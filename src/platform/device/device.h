@@ -22,6 +22,7 @@ class DeviceService {
   virtual bool isAndroid() const { return android_; }
   // Screen sleep time-out; the platform's "never" is -1.
   void setSleepTimeout(int timeout);
+  // Only http and https addresses are opened (and counted); anything else is logged and dropped.
   void openUrl(std::string_view address);
   // Ends the program at the end of the current frame.
   void quit();

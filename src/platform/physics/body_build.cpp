@@ -10,6 +10,10 @@
 namespace platform::physics {
 namespace {
 
+// Below these for Bullet's deactivation time (2 s) a body may sleep.
+constexpr float kSleepLinearSpeed = 0.05f;   // m/s
+constexpr float kSleepAngularSpeed = 0.05f;  // rad/s
+
 bool isFinite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -172,9 +176,23 @@ void setMassAndInertia(Body& body, float mass) {
   if (body.motion() == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (body.motion() == Motion::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
   rigid.setCollisionFlags(flags);
-  // Everything that moves stays awake: a sleeping body misses a trigger moved onto it.
-  // A static one sleeps, so that Bullet does not recompute its bounds every step.
-  rigid.forceActivationState(body.motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  applySleepPolicy(body);
+}
+
+// A static body sleeps, so that Bullet does not recompute its bounds every step. Kinematic
+// bodies, triggers and cars stay awake. Any other dynamic body (a cone, a barrier, a loose
+// prop) falls asleep after resting a while and is woken by whatever can move it (see
+// PhysicsWorld::Impl::wake): asleep it costs neither the solver nor the narrowphase.
+void applySleepPolicy(Body& body) {
+  btRigidBody& rigid = *body.rigid;
+  if (body.motion() == Motion::Static) {
+    rigid.forceActivationState(ISLAND_SLEEPING);
+  } else if (body.motion() == Motion::Kinematic || body.trigger || body.keepAwake) {
+    rigid.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    rigid.forceActivationState(ACTIVE_TAG);
+    rigid.setDeactivationTime(0);
+  }
 }
 
 void buildBody(const BodyDesc& desc, Body& body) {
@@ -194,6 +212,9 @@ void buildBody(const BodyDesc& desc, Body& body) {
   info.m_restitution = desc.restitution;
   info.m_linearDamping = 0;  // drag is ours, applied in applyDrag()
   info.m_angularDamping = 0;
+  // At rest means really still: a cone still sliding or rocking slowly stays awake.
+  info.m_linearSleepingThreshold = kSleepLinearSpeed;
+  info.m_angularSleepingThreshold = kSleepAngularSpeed;
   body.rigid = std::make_unique<btRigidBody>(info);
   if (desc.trigger) {
     body.rigid->setCollisionFlags(body.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);

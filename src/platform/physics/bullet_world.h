@@ -41,6 +41,9 @@ struct Body {
   bool useGravity = true;
   bool hasMesh = false;  // Bullet's triangle meshes cannot move under forces
   bool inWorld = false;
+  // Never sleeps: a car's chassis, which its wheels push every step, and triggers, which
+  // must see what comes to rest inside them.
+  bool keepAwake = false;
   float drag = 0.0f;
   float angularDrag = 0.0f;
   // Velocities after drag, just before the solver: what a new contact hit with.
@@ -119,6 +122,11 @@ struct PhysicsWorld::Impl {
   // takes the body out of the world and puts it back.
   void refreshPairs(Body& body);
 
+  // A dynamic body at rest sleeps until something can move it: these wake it, or every
+  // dynamic body whose bounds overlap a body's (things resting on a body that moves or goes).
+  void wake(Body& body);
+  void wakeNeighbours(const Body& body);
+
   void recordVelocities();
   void applyDrag();
   void collectContacts();
@@ -147,6 +155,7 @@ struct PhysicsWorld::Impl {
   // Raycast scratch (raycast.cpp), kept so that rays allocate nothing once warm.
   std::vector<int> rayChildren;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  std::vector<btCollisionObject*> neighbours;  // wakeNeighbours() scratch
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);
@@ -160,6 +169,8 @@ Pose normalized(const Pose& pose);
 std::string text(const glm::vec3& v);
 void buildBody(const BodyDesc& desc, Body& body);
 void setMassAndInertia(Body& body, float mass);
+// Sleeping on or off as the body's motion asks (static bodies always count as asleep).
+void applySleepPolicy(Body& body);
 
 // Vehicles (vehicle_body.cpp). A vehicle casts its wheel rays and pushes its chassis before
 // the world steps, as a wheel collider does inside an engine's step: the suspension impulse

@@ -36,6 +36,13 @@ void PhysicsSystem::fixedStep(Scene&) {
   dropRetired();
 }
 
+void PhysicsSystem::beforeDraw(Scene&) {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    RigidBodyRecord& record = *records_[i];
+    if (record.active && record.body.valid()) placeWheelModels(record);
+  }
+}
+
 void PhysicsSystem::flush() {
   if (anyDirty_) {
     anyDirty_ = false;
@@ -398,8 +405,7 @@ void PhysicsSystem::pushBeforeStep() {
 
 void PhysicsSystem::writeTransform(RigidBodyRecord& record, const Pose& pose) {
   Transform& transform = record.component->transform();
-  transform.setRotation(pose.rotation);
-  transform.setPosition(pose.position - pose.rotation * record.component->centerOfMass);
+  transform.setPositionAndRotation(pose.position - pose.rotation * record.component->centerOfMass, pose.rotation);
   record.version = transform.version();
 }
 
@@ -408,8 +414,7 @@ void PhysicsSystem::placeWheelModels(RigidBodyRecord& record) {
   for (const WheelCollider* wheel : record.wheels) {
     if (!wheel->visual || wheel->index_ < 0) continue;
     const physics::WheelState& state = record.vehicle.wheelState(wheel->index_);
-    wheel->visual->setPosition(state.pose.position);
-    wheel->visual->setRotation(state.pose.rotation * wheel->visualTurn_);
+    wheel->visual->setPositionAndRotation(state.pose.position, state.pose.rotation * wheel->visualTurn_);
   }
 }
 
@@ -417,12 +422,12 @@ void PhysicsSystem::pullAfterStep() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     RigidBodyRecord& record = *records_[i];
     if (!record.active || !record.body.valid()) continue;
-    if (!record.kinematic) {
+    // An asleep body has not moved: its transform is still what the last step wrote.
+    if (!record.kinematic && world_.isAwake(record.body)) {
       const Pose pose = world_.pose(record.body);
       writeTransform(record, pose);
       if (record.triggerBody.valid()) world_.setPose(record.triggerBody, pose);
     }
-    placeWheelModels(record);
   }
 }
 

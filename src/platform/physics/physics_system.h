@@ -59,6 +59,9 @@ class PhysicsSystem : public SceneSystem {
 
   physics::PhysicsWorld& world() { return world_; }
   void fixedStep(Scene& scene) override;
+  // Wheel models go where the last step left their wheels: only a drawn frame shows them,
+  // so headless steps do not pay for it.
+  void beforeDraw(Scene& scene) override;
   // Builds everything that changed since the last step.
   void flush();
 

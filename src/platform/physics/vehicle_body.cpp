@@ -198,6 +198,9 @@ VehicleBody::VehicleBody(PhysicsWorld& world, BodyId chassis) {
     logProblem("chassis", describe(chassis) + " must be a dynamic body (mass, not kinematic)");
     return;
   }
+  // Its wheels push it every step and the driver may press the pedal any time: never asleep.
+  body->keepAwake = true;
+  applySleepPolicy(*body);
   action_ = std::make_unique<VehicleAction>(*world.impl_, chassis, *body->rigid);
 }
 

@@ -151,9 +151,46 @@ void PhysicsWorld::Impl::refreshPairs(Body& body) {
   addRigid(body);
 }
 
+void PhysicsWorld::Impl::wake(Body& body) {
+  if (body.motion() != Motion::Dynamic) return;
+  // activate() leaves a body that never sleeps alone and restarts a sleeper's rest clock.
+  body.rigid->activate(true);
+}
+
+namespace {
+
+struct OverlapCollector : btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* found = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    found->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::wakeNeighbours(const Body& body) {
+  if (!body.inWorld) return;
+  btVector3 low, high;
+  body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), low, high);
+  // A touching neighbour may sit just outside the bounds (Bullet keeps contacts to ~2 cm).
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  neighbours.clear();
+  OverlapCollector collector;
+  collector.found = &neighbours;
+  broadphase.aabbTest(low - margin, high + margin, collector);
+  for (btCollisionObject* object : neighbours) {
+    const int index = object->getUserIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= bodies.size()) continue;
+    Body& other = bodies[static_cast<std::size_t>(index)];
+    if (other.alive && &other != &body) wake(other);
+  }
+}
+
 void PhysicsWorld::Impl::recordVelocities() {
   for (Body& body : bodies) {
     if (!body.alive || !body.inWorld || body.motion() != Motion::Dynamic) continue;
+    if (!body.rigid->isActive()) continue;
     body.linearBeforeStep = toGlm(body.rigid->getLinearVelocity());
     body.angularBeforeStep = toGlm(body.rigid->getAngularVelocity());
   }
@@ -163,6 +200,7 @@ void PhysicsWorld::Impl::applyDrag() {
   for (Body& body : bodies) {
     if (!body.alive || !body.inWorld || body.motion() != Motion::Dynamic) continue;
     btRigidBody& rigid = *body.rigid;
+    if (!rigid.isActive()) continue;  // asleep: still, and Bullet does not move it
     rigid.setLinearVelocity(rigid.getLinearVelocity() * (1.0f / (1.0f + body.drag * kFixedStep)));
     rigid.setAngularVelocity(rigid.getAngularVelocity() * (1.0f / (1.0f + body.angularDrag * kFixedStep)));
   }
@@ -217,6 +255,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 void PhysicsWorld::destroyBody(BodyId id) {
   Body* body = impl_->require(id, "destroyBody");
   if (body == nullptr) return;
+  impl_->wakeNeighbours(*body);  // what rested on it falls
   if (body->inWorld) impl_->removeRigid(*body);
   body->rigid.reset();
   body->shapes.clear();
@@ -234,7 +273,9 @@ std::uint64_t PhysicsWorld::userKey(BodyId id) const {
 
 void PhysicsWorld::removeFromWorld(BodyId id) {
   Body* body = impl_->require(id, "removeFromWorld");
-  if (body != nullptr && body->inWorld) impl_->removeRigid(*body);
+  if (body == nullptr || !body->inWorld) return;
+  impl_->wakeNeighbours(*body);
+  impl_->removeRigid(*body);
 }
 
 void PhysicsWorld::addToWorld(BodyId id, const Pose& pose) {
@@ -253,6 +294,8 @@ void PhysicsWorld::addToWorld(BodyId id, const Pose& pose) {
   rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
   rigid.clearForces();
   impl_->addRigid(*body);
+  impl_->wake(*body);
+  impl_->wakeNeighbours(*body);
 }
 
 bool PhysicsWorld::inWorld(BodyId id) const {
@@ -268,9 +311,13 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
   const btTransform transform = toBullet(normalized(pose));
   // The interpolation transform is where Bullet thinks the body came from; matching it means
   // a teleported kinematic body gets no velocity out of the jump.
+  // A teleport wakes the body, what rested against it where it was, and what it lands on.
+  impl_->wakeNeighbours(*body);
   body->rigid->setWorldTransform(transform);
   body->rigid->setInterpolationWorldTransform(transform);
   if (body->inWorld) impl_->world->updateSingleAabb(body->rigid.get());
+  impl_->wake(*body);
+  impl_->wakeNeighbours(*body);
 }
 
 void PhysicsWorld::moveKinematic(BodyId id, const Pose& pose) {
@@ -292,7 +339,9 @@ void PhysicsWorld::setLinearVelocity(BodyId id, const glm::vec3& velocity) {
   Body* body = impl_->require(id, "setLinearVelocity");
   if (body == nullptr) return;
   if (!isFinite(velocity)) return logProblem("setLinearVelocity", id, "velocity is not finite: " + text(velocity));
-  if (body->motion() == Motion::Dynamic) body->rigid->setLinearVelocity(toBullet(velocity));
+  if (body->motion() != Motion::Dynamic) return;
+  if (body->rigid->getLinearVelocity() != toBullet(velocity)) impl_->wake(*body);
+  body->rigid->setLinearVelocity(toBullet(velocity));
 }
 
 glm::vec3 PhysicsWorld::linearVelocity(BodyId id) const {
@@ -304,7 +353,9 @@ void PhysicsWorld::setAngularVelocity(BodyId id, const glm::vec3& velocity) {
   Body* body = impl_->require(id, "setAngularVelocity");
   if (body == nullptr) return;
   if (!isFinite(velocity)) return logProblem("setAngularVelocity", id, "velocity is not finite: " + text(velocity));
-  if (body->motion() == Motion::Dynamic) body->rigid->setAngularVelocity(toBullet(velocity));
+  if (body->motion() != Motion::Dynamic) return;
+  if (body->rigid->getAngularVelocity() != toBullet(velocity)) impl_->wake(*body);
+  body->rigid->setAngularVelocity(toBullet(velocity));
 }
 
 glm::vec3 PhysicsWorld::angularVelocity(BodyId id) const {
@@ -325,7 +376,9 @@ void PhysicsWorld::addForce(BodyId id, const glm::vec3& force) {
   Body* body = impl_->require(id, "addForce");
   if (body == nullptr) return;
   if (!isFinite(force)) return logProblem("addForce", id, "force is not finite: " + text(force));
-  if (body->motion() == Motion::Dynamic && body->inWorld) body->rigid->applyCentralForce(toBullet(force));
+  if (body->motion() != Motion::Dynamic || !body->inWorld) return;
+  if (force != glm::vec3(0.0f)) impl_->wake(*body);
+  body->rigid->applyCentralForce(toBullet(force));
 }
 
 void PhysicsWorld::addForceAtPosition(BodyId id, const glm::vec3& force, const glm::vec3& worldPoint) {
@@ -335,6 +388,7 @@ void PhysicsWorld::addForceAtPosition(BodyId id, const glm::vec3& force, const g
     return logProblem("addForceAtPosition", id, "force or point is not finite: " + text(force) + " at " + text(worldPoint));
   }
   if (body->motion() != Motion::Dynamic || !body->inWorld) return;
+  if (force != glm::vec3(0.0f)) impl_->wake(*body);
   btRigidBody& rigid = *body->rigid;
   rigid.applyForce(toBullet(force), toBullet(worldPoint) - rigid.getCenterOfMassPosition());
 }
@@ -343,7 +397,9 @@ void PhysicsWorld::addTorque(BodyId id, const glm::vec3& torque) {
   Body* body = impl_->require(id, "addTorque");
   if (body == nullptr) return;
   if (!isFinite(torque)) return logProblem("addTorque", id, "torque is not finite: " + text(torque));
-  if (body->motion() == Motion::Dynamic && body->inWorld) body->rigid->applyTorque(toBullet(torque));
+  if (body->motion() != Motion::Dynamic || !body->inWorld) return;
+  if (torque != glm::vec3(0.0f)) impl_->wake(*body);
+  body->rigid->applyTorque(toBullet(torque));
 }
 
 void PhysicsWorld::setDrag(BodyId id, float drag) {
@@ -380,6 +436,7 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
   }
   if (body->motion() == Motion::Static) return logProblem("setMass", id, "a static body has no mass to set");
   setMassAndInertia(*body, mass);
+  impl_->wake(*body);
 }
 
 float PhysicsWorld::mass(BodyId id) const {
@@ -399,6 +456,7 @@ void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
     rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigid.setGravity(btVector3(0, 0, 0));
   }
+  impl_->wake(*body);
 }
 
 bool PhysicsWorld::useGravity(BodyId id) const {
@@ -420,11 +478,18 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
   rigid.clearForces();
   impl_->refreshPairs(*body);
+  impl_->wake(*body);
+  impl_->wakeNeighbours(*body);
 }
 
 bool PhysicsWorld::isKinematic(BodyId id) const {
   const Body* body = impl_->require(id, "isKinematic");
   return body != nullptr && body->kinematic;
+}
+
+bool PhysicsWorld::isAwake(BodyId id) const {
+  const Body* body = impl_->find(id);
+  return body != nullptr && body->motion() != Motion::Static && body->rigid->isActive();
 }
 
 bool PhysicsWorld::isTrigger(BodyId id) const {
@@ -437,6 +502,8 @@ void PhysicsWorld::setCollisionEnabled(BodyId id, bool enabled) {
   if (body == nullptr || body->collisionEnabled == enabled) return;
   body->collisionEnabled = enabled;
   impl_->refreshPairs(*body);
+  impl_->wake(*body);
+  impl_->wakeNeighbours(*body);
 }
 
 bool PhysicsWorld::collisionEnabled(BodyId id) const {

@@ -162,6 +162,11 @@ class PhysicsWorld {
   // moves under forces and gravity again, from rest.
   void setKinematic(BodyId body, bool kinematic);
   bool isKinematic(BodyId body) const;
+  // A dynamic body at rest falls asleep (a car's chassis and triggers never do) and does not
+  // move until woken: by a contact with an awake body, a teleport, a force, torque or
+  // velocity given, a change of kinematic state, mass, gravity or collision, or a
+  // neighbour's teleport or removal. Static bodies are never awake; kinematic ones always.
+  bool isAwake(BodyId body) const;
   bool isTrigger(BodyId body) const;
   // A body with collision disabled keeps moving but touches, triggers and is hit by nothing.
   void setCollisionEnabled(BodyId body, bool enabled);

@@ -75,6 +75,7 @@ Camera renderCamera(const platform::Camera& camera) {
 }
 
 void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
+  scene.prepareDraw();
   collect(scene);
   stats_ = SceneDrawStats{};
   stats_.meshes = int(meshes_.size());

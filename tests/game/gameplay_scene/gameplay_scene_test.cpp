@@ -238,6 +238,26 @@ TEST_F(GameplaySceneTest, PanelsStartHiddenAndTheDrivingHudShown) {
   EXPECT_TRUE(isBelow(*manager->AIcars, *manager->enviroment));
 }
 
+// What the desktop's keys press: Esc the pause button or RESUME over it, Enter the shown
+// panel's main button.
+TEST_F(GameplaySceneTest, KeysStandForThePauseButtonAndEachPanelsMainButton) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"/Canvas/HUD/PauseButton", "pause"},
+      {"/Canvas/PauseMenu/Card/ResumeButton", "back confirm"},
+      {"/Canvas/WinPanelpark/Card/NextButton", "confirm"},
+      {"/Canvas/failpanelpark/Card/RestartButton", "confirm"},
+      {"/Canvas/failPanel/Card/RestartButton", "confirm"},
+      {"/Canvas/PauseMenu/Card/HomeButton", ""},
+  };
+  for (const auto& [path, roles] : expected) {
+    GameObject* object = scene_->find(path);
+    ASSERT_NE(object, nullptr) << path;
+    auto* button = object->getComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    EXPECT_EQ(button->shortcut, roles) << path;
+  }
+}
+
 // Set-up, frame by frame on the real scene: the chosen level shows and no other, and the
 // car stands on its start point.
 struct SetUpCase {

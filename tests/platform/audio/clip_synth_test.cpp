@@ -22,6 +22,7 @@ const ExpectedClip kExpected[] = {
     {"siren", 0.8, 3.0, true},     {"alarm", 1.0, 5.0, false},    {"countdown", 0.05, 0.4, false},
     {"buzzer", 0.3, 1.5, false},   {"cone_hit", 0.1, 0.6, false}, {"victory", 0.5, 2.5, false},
     {"win_sting", 1.0, 4.0, false}, {"seatbelt", 0.05, 0.5, false}, {"ui_tap", 0.02, 0.2, false},
+    {"level_beat", 0.2, 0.6, false},
     {"engine", 0.5, 3.0, true},    {"parking_bg", 3.0, 12.0, true}, {"race_bg", 3.0, 12.0, true},
 };
 
@@ -48,6 +49,18 @@ TEST_P(EveryClip, ExistsWithAPlausibleDurationAndLoopFlag) {
   EXPECT_LE(clips.duration(expected.name), expected.maxSeconds);
   EXPECT_EQ(clips.madeToLoop(expected.name), expected.loops);
   EXPECT_EQ(clips.samples(expected.name).size() % ClipSynth::kChannels, 0u);
+}
+
+// The length is told without synthesising (headless reads only that): it must be the
+// length the samples have, whichever way the clips are made, and the same samples.
+TEST_P(EveryClip, HasTheSameLengthAndSamplesMadeOnFirstUseAsInTheBackground) {
+  const char* name = GetParam().name;
+  const ClipSynth onFirstUse(ClipSynth::Synthesis::OnFirstUse);
+  const double told = onFirstUse.duration(name);
+  const std::vector<int16_t>& samples = onFirstUse.samples(name);
+  EXPECT_EQ(told, static_cast<double>(samples.size()) / ClipSynth::kChannels / ClipSynth::kSampleRate);
+  EXPECT_EQ(told, sharedClips().duration(name));
+  EXPECT_TRUE(samples == sharedClips().samples(name));
 }
 
 TEST_P(EveryClip, PeaksNearMinusThreeDbfsWithoutTouchingFullScale) {

@@ -55,6 +55,44 @@ TEST_F(ObjectTest, WorldPoseComposesThroughParents) {
   expectNear(child.transform().localEulerAngles(), {0, 300, 0});
 }
 
+// World poses are kept between reads: every change on the chain must reach the
+// grandchild, and placing in world space must undo the chain, scaled or not.
+TEST_F(ObjectTest, CachedWorldPoseFollowsEveryChangeUpTheChain) {
+  Scene& scene = world.emptyScene();
+  GameObject& root = scene.createObject("root");
+  GameObject& middle = scene.createObject("middle", &root.transform());
+  GameObject& leaf = scene.createObject("leaf", &middle.transform());
+  GameObject& other = scene.createObject("other");
+  middle.transform().setLocalPosition({0, 0, -2});
+  leaf.transform().setLocalPosition({1, 0, 0});
+  expectNear(leaf.transform().position(), {1, 0, -2});  // read once: now cached
+
+  root.transform().setLocalPosition({5, 0, 0});
+  expectNear(leaf.transform().position(), {6, 0, -2});
+  root.transform().setLocalEulerAngles({0, 90, 0});  // yaw +90: -z turns to -x, +x to -z
+  expectNear(leaf.transform().position(), {3, 0, -1});
+  expectNear(leaf.transform().forward(), {-1, 0, 0});
+  root.transform().setLocalScale({2, 2, 2});
+  expectNear(leaf.transform().position(), {1, 0, -2});
+  leaf.transform().setParent(&other.transform());  // keeps its local pose under the new parent
+  expectNear(leaf.transform().position(), {1, 0, 0});
+  leaf.transform().setParent(&middle.transform());
+
+  struct Case {
+    Vec3 rootScale;
+    Vec3 target;
+  };
+  for (const Case& c : {Case{{1, 1, 1}, {4, 3, -7}}, Case{{2, 1, 0.5f}, {-3, 1, 2}}}) {
+    root.transform().setLocalScale(c.rootScale);
+    leaf.transform().setPosition(c.target);
+    expectNear(leaf.transform().position(), c.target);
+    expectNear(middle.transform().transformPoint(middle.transform().inverseTransformPoint(c.target)), c.target);
+    leaf.transform().setPositionAndRotation(c.target + Vec3(1, 0, 0), quatFromEulerDegrees({0, 45, 0}));
+    expectNear(leaf.transform().position(), c.target + Vec3(1, 0, 0));
+    expectNear(leaf.transform().eulerAngles(), {0, 45, 0});
+  }
+}
+
 TEST_F(ObjectTest, EulerAnglesRoundTrip) {
   const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 45, 5}, {0, 180, 0}, {-50, 0, 0}};
   for (const Vec3& c : cases) {

@@ -46,6 +46,7 @@ TEST_F(Wheels, AParkedCarStandsOnFourWheelsThatReadTheGround) {
     EXPECT_GT(travel, 0.f);
     EXPECT_LT(travel, 1.f);
   }
+  scene->prepareDraw();  // wheel models are placed for a drawn frame, not each step
   EXPECT_NEAR(glm::length(model.transform().position() - car.wheels[0]->wheelPosition()), 0.f, 1e-4f);
   const Vec3 axle = model.transform().rotation() * Vec3(0.f, 1.f, 0.f);  // the cylinder's axis
   EXPECT_NEAR(std::abs(glm::dot(axle, car.root->transform().right())), 1.f, 1e-3f);

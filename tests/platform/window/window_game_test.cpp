@@ -77,11 +77,48 @@ class WindowGameTest : public ::testing::Test {
     e.tfinger.y = y / 720.f;
     push(e);
   }
-  static void key(SDL_Keycode code) {
+  static void key(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
     push(e);
+  }
+  static void padButton(SDL_GameControllerButton which) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = Uint8(which);
+    push(e);
+  }
+  static void focusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+  }
+  platform::Button& shortcutButton(const std::string& name, float x, float y, const std::string& roles) {
+    platform::Button& button = widgetAt(name, x, y, 100.f).addComponent<platform::Button>();
+    button.shortcut = roles;
+    return button;
+  }
+  // A level's HUD with its pause button, and a pause menu (a dimming layer over the whole
+  // screen, a RESUME button on it) that starts hidden.
+  struct Level {
+    platform::Button* pause;
+    GameObject* dim;
+    platform::Button* resume;
+    void showMenu(bool shown) {
+      dim->setActive(shown);
+      resume->gameObject().setActive(shown);
+    }
+  };
+  Level level() {
+    Level made{};
+    made.pause = &shortcutButton("PauseButton", 60, 60, "pause");
+    made.dim = &widgetAt("Dim", 640, 360, 2000);
+    made.resume = &shortcutButton("ResumeButton", 640, 500, "back confirm");
+    made.showMenu(false);
+    return made;
   }
   static void text(const char* typed) {
     SDL_Event e{};
@@ -173,6 +210,82 @@ TEST_F(WindowGameTest, TheConsoleKeyOpensALineForCommands) {
   key(SDLK_BACKQUOTE);
   game->runFrame();
   EXPECT_FALSE(game->console().isOpen());
+}
+
+TEST_F(WindowGameTest, EscPausesALevelAndResumesItFromThePauseMenu) {
+  Level play = level();
+  key(SDLK_ESCAPE);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);  // the pause button's own binding would open it
+  game->runFrame();
+  key(SDLK_ESCAPE);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1);
+  EXPECT_EQ(play.pause->taps(), 1) << "the pause button under the menu is out of reach";
+}
+
+TEST_F(WindowGameTest, EnterPressesTheShownPanelsMainButtonAndNothingCoveredOrHidden) {
+  Level play = level();
+  key(SDLK_RETURN);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 0) << "a hidden panel's button";
+  EXPECT_EQ(play.pause->taps(), 0) << "the pause button is no main button";
+  play.showMenu(true);
+  game->runFrame();
+  key(SDLK_KP_ENTER);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1);
+  play.resume->interactable = false;
+  key(SDLK_RETURN);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1) << "a button that takes no tap takes no key either";
+}
+
+TEST_F(WindowGameTest, F11AndAltEnterToggleFullscreenAndAltEnterPressesNothing) {
+  Level play = level();
+  play.showMenu(true);
+  game->runFrame();
+  const bool before = game->fullscreen();
+  key(SDLK_F11);
+  game->runFrame();
+  EXPECT_NE(game->fullscreen(), before);
+  key(SDLK_RETURN, KMOD_LALT);
+  game->runFrame();
+  EXPECT_EQ(game->fullscreen(), before);
+  EXPECT_EQ(play.resume->taps(), 0);
+}
+
+TEST_F(WindowGameTest, LosingFocusPausesALevelButNeverResumesIt) {
+  Level play = level();
+  focusLost();
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);
+  game->runFrame();
+  focusLost();
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  EXPECT_EQ(play.resume->taps(), 0);
+}
+
+TEST_F(WindowGameTest, APadsStartPausesItsBGoesBackAndItsAConfirms) {
+  Level play = level();
+  platform::Button& back = shortcutButton("BackButton", 1200, 660, "back");
+  padButton(SDL_CONTROLLER_BUTTON_START);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 0) << "the back button lies on top of the pause button here";
+  EXPECT_EQ(back.taps(), 1);
+  back.gameObject().setActive(false);
+  padButton(SDL_CONTROLLER_BUTTON_START);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);
+  game->runFrame();
+  padButton(SDL_CONTROLLER_BUTTON_A);
+  padButton(SDL_CONTROLLER_BUTTON_B);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 2);
 }
 
 TEST_F(WindowGameTest, AScreenshotIsTheCurrentPicture) {

@@ -1,17 +1,10 @@
-#include "platform/vehicle/console_commands.h"
+#include "platform/vehicle/player_car.h"
 
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace platform {
 namespace {
-
-CarController* playerCar(Scene& scene) {
-  for (GameObject* object : scene.findAllWithTag("Player")) {
-    if (auto* car = object->getComponent<CarController>()) return car;
-  }
-  return nullptr;
-}
 
 Route* shownRoute(const GameObject& object) {
   if (!object.activeInHierarchy()) return nullptr;
@@ -27,16 +20,6 @@ Route* firstShownRoute(const Scene& scene) {
     if (Route* route = shownRoute(*root)) return route;
   }
   return nullptr;
-}
-
-bool drive(float throttle, float steer, float brake, std::string& error) {
-  Scene* scene = Engine::instance().scene();
-  if (!scene || !playerCar(*scene)) {
-    error = "no car tagged Player";
-    return false;
-  }
-  PlayerInput::setSource(PlayerInput::kSourceConsole, {throttle, steer, brake});
-  return true;
 }
 
 bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
@@ -65,7 +48,26 @@ void autopilotOff(CarController& car) {
   car.playerControlled = true;
 }
 
-bool autopilot(bool on, std::string& error) {
+}  // namespace
+
+CarController* playerCar(Scene& scene) {
+  for (GameObject* object : scene.findAllWithTag("Player")) {
+    if (auto* car = object->getComponent<CarController>()) return car;
+  }
+  return nullptr;
+}
+
+bool drivePlayerCar(float throttle, float steer, float brake, std::string& error) {
+  Scene* scene = Engine::instance().scene();
+  if (!scene || !playerCar(*scene)) {
+    error = "no car tagged Player";
+    return false;
+  }
+  PlayerInput::setSource(PlayerInput::kSourceConsole, {throttle, steer, brake});
+  return true;
+}
+
+bool setAutopilot(bool on, std::string& error) {
   Scene* scene = Engine::instance().scene();
   CarController* car = scene ? playerCar(*scene) : nullptr;
   if (!car) {
@@ -77,17 +79,8 @@ bool autopilot(bool on, std::string& error) {
   return true;
 }
 
-void teleported(GameObject& object) {
+void placeBodyAtTransform(GameObject& object) {
   if (auto* body = object.getComponent<RigidBody>()) body->resetToTransform();
-}
-
-}  // namespace
-
-void addVehicleCommands(ConsoleHooks& hooks) {
-  hooks.drive = drive;
-  hooks.autopilot = autopilot;
-  hooks.scheme = [] { return std::string(ControlSchemes::name(ControlSchemes::current())); };
-  hooks.teleported = teleported;
 }
 
 }  // namespace platform
