@@ -24,7 +24,7 @@ void DeviceService::openUrl(std::string_view address) {
     for (char& c : shown) {
       if (static_cast<unsigned char>(c) < 0x20) c = '?';  // the log takes one line
     }
-    debugLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
+    warnLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
     return;
   }
   ++counts_.openUrl;

@@ -15,6 +15,8 @@ constexpr float kAlongside = 4.6f;       // metres fore and aft within which a c
 constexpr float kPassOffset = 2.6f;      // metres to move over by to pass
 constexpr float kLaneRate = 1.6f;        // metres per second the lane changes at
 constexpr float kCornerLaneShare = 0.35f;  // what is left of the lane where the route turns hard
+constexpr int kMaxBlockers = 8;
+constexpr float kCrawlSpeed = 2.5f;     // m/s behind a car in the way while moving over
 constexpr float kStuckSpeed = 0.8f;      // m/s: not getting anywhere
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kBackingSeconds = 1.3f;
@@ -43,6 +45,13 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
   float wantedLane = lane;
   if (ahead.speedLimit < targetSpeed * 0.8f) wantedLane *= kCornerLaneShare;
 
+  // The cars ahead that we are closing on, by the lane each takes (our lane + its offset),
+  // and those beside us.
+  float blockers[kMaxBlockers];
+  float blockerGap[kMaxBlockers];
+  float blockerSpeed[kMaxBlockers];
+  int blockerCount = 0;
+  float besideShift = 0.f;
   for (const Transform* other : others) {
     if (!other || other == &transform() || !other->gameObject().activeInHierarchy()) continue;
     const Vec3 offset = flatOf(other->position()) - centre;
@@ -50,26 +59,59 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
     const float side = glm::dot(offset, right);
     const RigidBody* body = other->gameObject().getComponent<RigidBody>();
     const float otherSpeed = body ? glm::dot(flatOf(body->velocity()), forward) : 0.f;
-    const float closing = speed - otherSpeed;
-    const bool inTheWay = std::abs(side) < kCarWidthGap;
-    if (along > 0.f && along < 6.f + std::max(speed, 0.f) * 1.1f && inTheWay && closing > -0.5f) {
-      // Move over, to the side away from it, and keep a gap while the way is not clear.
-      wantedLane = laneNow_ + (side > 0.f ? -kPassOffset : kPassOffset);
-      const float gap = along - 5.5f;
-      ahead.speedLimit = std::min(ahead.speedLimit, std::max(otherSpeed + 0.6f * gap, 0.f));
+    if (along > 0.f && along < 6.f + std::max(speed, 0.f) * 1.1f && speed - otherSpeed > -0.5f &&
+        blockerCount < kMaxBlockers) {
+      blockers[blockerCount] = laneNow_ + side;
+      blockerGap[blockerCount] = along;
+      blockerSpeed[blockerCount] = otherSpeed;
+      ++blockerCount;
     } else if (std::abs(along) < kAlongside && std::abs(side) < kCarWidthGap + 0.8f) {
-      wantedLane = laneNow_ + (side > 0.f ? -0.8f : 0.8f);
+      besideShift += side > 0.f ? -0.8f : 0.8f;
     }
   }
-  wantedLane = std::clamp(wantedLane, -laneLimit, laneLimit);
+  const auto clear = [&](float candidate) {
+    for (int i = 0; i < blockerCount; ++i) {
+      if (std::abs(candidate - blockers[i]) < kCarWidthGap) return false;
+    }
+    return true;
+  };
+  if (blockerCount > 0 && !clear(wantedLane)) {
+    // The nearest clear lane to where we are: beside one of them, or at the edge.
+    float best = wantedLane;
+    float bestMove = 1e9f;
+    const auto consider = [&](float candidate) {
+      candidate = std::clamp(candidate, -laneLimit, laneLimit);
+      if (clear(candidate) && std::abs(candidate - laneNow_) < bestMove) {
+        best = candidate;
+        bestMove = std::abs(candidate - laneNow_);
+      }
+    };
+    for (int i = 0; i < blockerCount; ++i) {
+      consider(blockers[i] - kPassOffset);
+      consider(blockers[i] + kPassOffset);
+    }
+    consider(-laneLimit);
+    consider(laneLimit);
+    wantedLane = best;
+  }
+  wantedLane = std::clamp(wantedLane + besideShift, -laneLimit, laneLimit);
   laneNow_ += std::clamp(wantedLane - laneNow_, -kLaneRate * dt, kLaneRate * dt);
+
+  // Keep a gap to whoever is still in the lane we are in; a crawl stays allowed while
+  // there is room, since moving over takes moving on.
+  for (int i = 0; i < blockerCount; ++i) {
+    if (std::abs(laneNow_ - blockers[i]) >= kCarWidthGap) continue;
+    const float gap = blockerGap[i] - 5.5f;
+    const float crawl = gap > 0.5f ? kCrawlSpeed : 0.f;
+    ahead.speedLimit = std::min(ahead.speedLimit, std::max(blockerSpeed[i] + 0.6f * gap, crawl));
+  }
 
   const Vec3 toTarget = flatUnit(ahead.target - rearAxle, forward);
   const Vec3 across(-toTarget.z, 0.f, toTarget.x);  // to the right of the way to the target
   ahead.target += across * laneNow_;
 }
 
-// Held up (pushing on at a crawl): back out for a moment with the wheels turned the other
+// Held up (standing still on the way): back out for a moment with the wheels turned the other
 // way, then head on for the waypoint it was making for.
 bool AIDriver::recovering(float speed, DriveInput& input) {
   if (!recoverWhenStuck) return false;
@@ -84,9 +126,9 @@ bool AIDriver::recovering(float speed, DriveInput& input) {
     }
     return true;
   }
-  const DriveInput& last = controller_->input();
-  const bool pushing = last.throttle > 0.3f && last.brake < 0.1f;
-  stuckFor_ = pushing && std::abs(speed) < kStuckSpeed ? stuckFor_ + dt : 0.f;
+  // Standing still anywhere but on a stop point is being held up, whether it pushes on a
+  // wall or waits nose to tail behind a car that does not move.
+  stuckFor_ = !arriving_ && std::abs(speed) < kStuckSpeed ? stuckFor_ + dt : 0.f;
   if (stuckFor_ < kStuckSeconds) return false;
   backingFor_ = kBackingSeconds;
   backingSteer_ = controller_->steerAngle() > 0.f ? -1.f : 1.f;
