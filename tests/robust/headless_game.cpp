@@ -10,7 +10,7 @@
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
-#include "platform/vehicle/console_commands.h"
+#include "app/commands.h"
 
 namespace robust {
 namespace fs = std::filesystem;
@@ -63,13 +63,9 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
     Engine::instance().runFrame(seconds);
     audio_.update(seconds);
   };
-  // `load` of a shipped scene beyond the build, as the program adds it.
-  hooks.loadShipped = [&scenes](const std::string& name) {
-    if (!fs::exists(scenes.fileFor(name))) return false;
-    scenes.loadSceneFile(scenes.fileFor(name), name);
-    return true;
-  };
-  platform::addVehicleCommands(hooks);
+  // `load` of a scene by name or file, and the car commands, as the program adds them.
+  app::addSceneCommands(*console_);
+  app::addCarCommands(*console_);
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -14,7 +14,7 @@ GM = hud.GM
 
 def black_screen():
     return obj("BlackScreen", about="GameManager.blackscreen: the cut between cutscene shots.", active=False,
-               components=[rect((0.5, 0.5), (2600, 1400)), image("panel", (0, 0, 0, 1))])
+               components=[stretch(), hud.plain((0, 0, 0, 1))])
 
 
 def briefing(name, number, title, sentence, colour=UI_BLUE, pedals=False):
