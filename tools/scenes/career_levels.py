@@ -716,7 +716,7 @@ def mission_escape(row):
              people.person("OfficerWaving", -121.5, 71.6, 0, people.OFFICER, pose="wave", y=SLAB, active=False,
                            cap=(0.08, 0.1, 0.2))]
     # Fireworks the gang lights on the way: a volume on the road and three bursts over it.
-    fx, fz, fd = chase.path.at(chase.driven(row["T"]) + 330)
+    fx, fz, fd = chase.path.at(chase.driven(row["T"]) + 90)
     kids.append(obj("FireworkTrigger", tag="fireWork", position=[fx, 1.5, fz],
                     components=[box_collider([12, 3, 4] if abs(fd[0]) < 0.5 else [4, 3, 12], trigger=True)]))
     kids.append(obj("Fireworks", children=[burst("Burst%d" % (i + 1), fx + dx, 22 + i * 4, fz + dz, c)
