@@ -375,7 +375,7 @@ def mission_convoy(row):
 
     def crane(tau, car):
         return (-18.0 + tau * 2, 4 + tau * 6, 78.0 - tau * 1.5)
-    kids.append(mission_camera(k, eye0, look0, [tracking("cam2lvl2 2", chase, 8.0, 2.0, crane, 0.4)]))
+    kids.append(mission_camera(k, eye0, look0, [tracking("cam2lvl2 2", chase, 6.0, 2.0, crane, 0.4)]))
     kids += [people.person("Watcher", -36, 58.6, 200, people.CIVILIAN[1], pose="point", y=SLAB, skin=1)]
     wiring = {"gm": {"fakecar1": base + "/EscortNorth", "fakecar2": base + "/GetawayCar",
                      "fakecar3": base + "/EscortSouth"},
@@ -592,8 +592,8 @@ def mission_hostage(row):
     kids += [hostage, robber,
              people.person("Neighbour", -90.0, 75.0, 330, people.CIVILIAN[0], pose="hands_up", y=SLAB, skin=2)]
     eye0, look0 = (-68.0, 2.3, 72.8), (-92.0, 1.0, 66.0)
-    push = camera_clip("cam7 lvl7 2", [(0, (-73.5, 1.9, 73.5), (-80.5, 1.3, 70.0)),
-                                       (2.0, (-75.5, 1.7, 72.2), (-80.5, 1.2, 69.6))])
+    push = camera_clip("cam7 lvl7 2", [(0, (-80.0, 2.2, 76.0), (-80.0, 1.3, 69.5)),
+                                       (2.0, (-80.3, 1.8, 75.0), (-80.4, 1.2, 69.2))])
     away = tracking("cam7 lvl7 3", chase, 12.0, 3.5, lambda tau, car: (-74.0 + tau, 2.4 + tau * 0.8, 73.0), 0.5)
     kids.append(mission_camera(k, eye0, look0, [push, away]))
     wiring = {"gm": {"man6": base + "/Robber", "man7": hostage_path, "anim15": hostage_path,

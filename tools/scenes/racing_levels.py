@@ -47,7 +47,7 @@ BARRIER_MOUTH = 7.2      # a side street's barrier, from the crossing's centre
 NARROW_HALF = 4.3        # the kerb walls of a narrow level, from the centre line
 
 # Opponent lanes: each car its own offset from the racing line (metres to the right).
-LANES = [-2.0, 2.0, -0.8, 0.9, -2.6]
+LANES = [1.8, -1.8, 2.8, -2.8, 0.6]  # by grid column: right-hand slots keep right
 OPPONENT_COLOURS = [(0.16, 0.42, 0.86), (0.18, 0.62, 0.32), (0.62, 0.30, 0.78), (0.95, 0.95, 0.95),
                     (0.10, 0.72, 0.80)]
 OPPONENT_NAMES = ["Blue Comet", "Green Flash", "Purple Haze", "White Arrow", "Teal Storm"]
@@ -75,25 +75,25 @@ AUTOPILOT_SPEED = 40.0
 AUTOPILOT_GRIP = 9.5
 
 LEVELS = [
-    Level(1, "Ring Road Sprint", [(0, 4), (0, 0), (4, 0), (4, 4)], 16, 3, 24.0, 6.0, autopilot_seconds=52),
-    Level(2, "Market Loop", [(1, 4), (1, 1), (3, 1), (3, 2), (2, 2), (2, 4)], 12, 3, 26.0, 6.5, autopilot_seconds=48),
+    Level(1, "Ring Road Sprint", [(0, 4), (0, 0), (4, 0), (4, 4)], 13, 3, 25.0, 6.5, autopilot_seconds=40.7),
+    Level(2, "Market Loop", [(1, 4), (1, 1), (3, 1), (3, 2), (2, 2), (2, 4)], 12, 3, 26.0, 6.5, autopilot_seconds=33.2),
     Level(3, "Hairpin Straight", [(0, 4), (0, 0), (1, 0), (1, 3), (3, 3), (3, 4)], 10, 3, 28.0, 6.8,
-          autopilot_seconds=60),
+          autopilot_seconds=39.1),
     Level(4, "Back Streets", [(0, 3), (0, 1), (1, 1), (1, 2), (2, 2), (2, 0), (3, 0), (3, 3)], 11, 4, 26.0, 7.0,
-          narrow=True, autopilot_seconds=66),
-    Level(5, "Jump Street", [(0, 3), (0, 0), (2, 0), (2, 1), (4, 1), (4, 3)], 14, 4, 29.0, 7.2, ramp=(5, 0.5),
-          autopilot_seconds=62),
+          narrow=True, autopilot_seconds=44.7),
+    Level(5, "Jump Street", [(0, 3), (0, 0), (2, 0), (2, 1), (4, 1), (4, 3)], 13, 4, 29.0, 7.2, ramp=(5, 0.5),
+          autopilot_seconds=41.6),
     Level(6, "Harbour Run", [(0, 4), (0, 2), (1, 2), (1, 0), (4, 0), (4, 2), (3, 2), (3, 4)], 13, 4, 30.0, 7.4,
-          autopilot_seconds=72),
+          autopilot_seconds=47.0),
     Level(7, "Crosstown", [(1, 4), (1, 0), (2, 0), (2, 2), (3, 2), (3, 0), (4, 0), (4, 4)], 13, 4, 31.0, 7.6,
-          autopilot_seconds=78),
-    Level(8, "Switchbacks", [(0, 4), (0, 0), (1, 0), (1, 3), (2, 3), (2, 0), (3, 0), (3, 3), (4, 3), (4, 4)], 11, 5,
-          32.0, 7.8, narrow=True, autopilot_seconds=98),
+          autopilot_seconds=50.8),
+    Level(8, "Switchbacks", [(0, 4), (0, 0), (1, 0), (1, 3), (2, 3), (2, 0), (3, 0), (3, 3), (4, 3), (4, 4)], 10, 5,
+          34.0, 8.6, autopilot_seconds=60.5),
     Level(9, "Downtown Grand Prix", [(0, 3), (0, 0), (2, 0), (2, 1), (3, 1), (3, 0), (4, 0), (4, 4), (2, 4), (2, 2),
-                                     (1, 2), (1, 3)], 12, 5, 33.0, 8.0, autopilot_seconds=92),
+                                     (1, 2), (1, 3)], 12, 5, 33.0, 8.0, autopilot_seconds=64.5),
     Level(10, "Grand Tour", [(0, 4), (0, 0), (1, 0), (1, 1), (2, 1), (2, 0), (4, 0), (4, 2), (3, 2), (3, 3), (4, 3),
                              (4, 4), (2, 4), (2, 2), (1, 2), (1, 4)], 12, 5, 35.0, 8.6, ramp=(11, 0.5),
-          autopilot_seconds=110),
+          autopilot_seconds=80.8),
 ]
 
 
@@ -300,7 +300,8 @@ def grid_slots(level, geometry):
     slots = []
     for i in range(level.opponents + 1):
         row, column = divmod(i, 2)
-        p = add(along(grid_front(level) - GRID_ROW * row - (1.5 if column else 0.0)), right(h), GRID_SIDE * (1 if column else -1))
+        side = GRID_SIDE if column else -GRID_SIDE
+        p = add(along(grid_front(level) - GRID_ROW * row - (1.5 if column else 0.0)), right(h), side)
         slots.append((p, h))
     return slots
 

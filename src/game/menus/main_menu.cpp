@@ -94,7 +94,9 @@ void MainMenu::tellIfProgressIsNotSaved() {
   platform::SettingsStore* store = platform::services().settings;
   if (told || !store || store->savesChanges()) return;
   told = true;
-  platform::notice::post("Progress cannot be saved here: what you win lasts until the game quits");
+  const std::string text = "Progress cannot be saved here: what you win lasts until the game quits";
+  platform::debugLog("notice: " + text);
+  platform::notice::post(text);
 }
 
 // ---- Panel changes ----

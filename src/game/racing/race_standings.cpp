@@ -17,9 +17,9 @@ namespace {
 // How many waypoints either side of a car's last one it may have moved on to in a frame.
 constexpr int kSearchBack = 2;
 constexpr int kSearchAhead = 6;
-// A car is over the line when its nose is, as the finish trigger sees it: this far ahead of
-// the car's middle.
-constexpr float kNoseAhead = 2.1f;
+// A car is over the line when the finish trigger sees it: its nose (2.1 m ahead of its
+// middle) in the trigger, which reaches a metre short of the line.
+constexpr float kNoseAhead = 3.2f;
 
 Vec3 flat(Vec3 v) {
   v.y = 0.f;

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "platform/log/log.h"
-
 namespace platform::notice {
 namespace {
 
@@ -15,7 +13,6 @@ double shownFor = 0.0;
 }  // namespace
 
 void post(std::string_view text) {
-  debugLog("notice: " + std::string(text));
   std::lock_guard lock(noticeMutex);
   shown = text;
   shownFor = 0.0;

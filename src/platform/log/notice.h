@@ -1,8 +1,8 @@
 #pragma once
 // Short messages for the player, shown over whatever is on screen for a few seconds: what went
 // wrong that the player should know of ("This page could not be opened"). One shows at a time;
-// a new one replaces the last. Any service or behaviour may post one (it is logged too); the
-// window draws the one showing, and ages it with real time.
+// a new one replaces the last. Any service or behaviour may post one, beside its own log line;
+// the window draws the one showing, and ages it with real time.
 #include <string>
 #include <string_view>
 

@@ -17,8 +17,11 @@ constexpr float kLaneRate = 1.6f;        // metres per second the lane changes a
 constexpr float kCornerLaneShare = 0.35f;  // what is left of the lane where the route turns hard
 constexpr int kMaxBlockers = 8;
 constexpr float kCrawlSpeed = 2.5f;     // m/s behind a car in the way while moving over
-constexpr float kStuckSpeed = 0.8f;      // m/s: not getting anywhere
+constexpr float kPullOutSpeed = 4.f;    // m/s below which a change of lane is quick
+constexpr float kStuckSpeed = 0.8f;      // m/s: standing
 constexpr float kStuckSeconds = 1.5f;
+constexpr float kStuckRoom = 1.5f;       // metres an edging car stays within...
+constexpr float kEdgingSeconds = 4.f;    // ... for this long
 constexpr float kBackingSeconds = 1.3f;
 
 Vec3 flatOf(Vec3 v) {
@@ -94,15 +97,20 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
     consider(laneLimit);
     wantedLane = best;
   }
-  wantedLane = std::clamp(wantedLane + besideShift, -laneLimit, laneLimit);
-  laneNow_ += std::clamp(wantedLane - laneNow_, -kLaneRate * dt, kLaneRate * dt);
+  // In a hard bend the road's edges come closer on the inside: passing keeps nearer in.
+  const float limit = ahead.speedLimit < targetSpeed * 0.8f ? laneLimit * 0.5f : laneLimit;
+  wantedLane = std::clamp(wantedLane + besideShift, -limit, limit);
+  // Pulling out from behind a car at a standstill takes the new lane at once: a slow car
+  // moves over in the metres it has, a fast one drifts across smoothly.
+  const float rate = speed < kPullOutSpeed ? kLaneRate * 5.f : kLaneRate;
+  laneNow_ += std::clamp(wantedLane - laneNow_, -rate * dt, rate * dt);
 
   // Keep a gap to whoever is still in the lane we are in; a crawl stays allowed while
   // there is room, since moving over takes moving on.
   for (int i = 0; i < blockerCount; ++i) {
     if (std::abs(laneNow_ - blockers[i]) >= kCarWidthGap) continue;
     const float gap = blockerGap[i] - 5.5f;
-    const float crawl = gap > 0.5f ? kCrawlSpeed : 0.f;
+    const float crawl = gap > -0.8f ? kCrawlSpeed : 0.f;
     ahead.speedLimit = std::min(ahead.speedLimit, std::max(blockerSpeed[i] + 0.6f * gap, crawl));
   }
 
@@ -126,10 +134,17 @@ bool AIDriver::recovering(float speed, DriveInput& input) {
     }
     return true;
   }
-  // Standing still anywhere but on a stop point is being held up, whether it pushes on a
-  // wall or waits nose to tail behind a car that does not move.
+  // Getting nowhere anywhere but on a stop point is being held up, whether it pushes on a
+  // wall, waits nose to tail behind a car that does not move, or edges to and fro.
   stuckFor_ = !arriving_ && std::abs(speed) < kStuckSpeed ? stuckFor_ + dt : 0.f;
-  if (stuckFor_ < kStuckSeconds) return false;
+  const Vec3 at = flatOf(transform().position());
+  if (arriving_ || glm::length(at - stuckAnchor_) > kStuckRoom) {
+    stuckAnchor_ = at;
+    edgingFor_ = 0.f;
+  }
+  edgingFor_ += dt;
+  if (stuckFor_ < kStuckSeconds && edgingFor_ < kEdgingSeconds) return false;
+  edgingFor_ = 0.f;
   backingFor_ = kBackingSeconds;
   backingSteer_ = controller_->steerAngle() > 0.f ? -1.f : 1.f;
   ++recoveries_;
