@@ -15,7 +15,8 @@ std::string ScreenTaps::layerSpot(glm::vec2 point) const {
   if (!ads_) return {};
   if (ads_->cardVisible()) {
     if (ads_->closeButtonRect().contains(point)) return "adcard close";
-    for (int game = 0; game < 2; ++game) {
+    // In the card's first moment its tiles take no tap: the card just swallows it.
+    for (int game = 0; game < 2 && ads_->tilesTakeTaps(); ++game) {
       if (ads_->gameTileRect(game).contains(point)) return fmt::format("adcard game {}", game + 1);
     }
     return "adcard";  // the open card takes every finger
