@@ -114,7 +114,7 @@ def won_race(level):
         "prefs TotalCash",
     ]
     expected = ["gameplay", "true", start_position(level), start_position(level), "true",
-                "RACE %d: %s" % (n, level.title.upper()), "0", "false", start_position(level), "tapped", "false", "1",
+                level.title.upper(), "0", "false", start_position(level), "tapped", "false", "1",
                 "true", "1",
                 "true", "true", "3", "1",
                 "true", "false", "1", "1 / %d" % cars, "true", "false", "Finished 1st of %d" % cars, "0", "1",
@@ -203,8 +203,8 @@ def road_to_next():
         "pos %s/StartPoint" % racing_levels.root_path(second),
     ]
     expected = ["tapped", "tapped", "true", "tapped", "gameplay", "3", "0", "true", "tapped", "true", "1",
-                "tapped", "gameplay", "1", "true", "false", "true", "RACE 2: %s" % second.title.upper(),
-                "%d rivals, one lap. Finish first!" % second.opponents, "0", start_position(second),
+                "tapped", "gameplay", "1", "true", "false", "true", second.title.upper(),
+                racing_levels.briefing_summary(second), "0", start_position(second),
                 start_position(second)]
     return lines, expected
 

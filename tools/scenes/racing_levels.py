@@ -472,8 +472,7 @@ def build(level):
          "winTitle": "/Canvas/WinPanelpark/Card/Band/Title", "winSubtitle": "/Canvas/WinPanelpark/Card/Subtitle",
          "failTitle": "/Canvas/failpanelpark/Card/Band/Title",
          "failSubtitle": "/Canvas/failpanelpark/Card/Subtitle"},
-        {"type": "RaceBriefing", "trackName": "RACE %d: %s" % (level.number, level.title.upper()),
-         "summary": "%d rivals, one lap. Finish first!" % level.opponents,
+        {"type": "RaceBriefing", "trackName": level.title.upper(), "summary": briefing_summary(level),
          "title": "/Canvas/RaceBriefing/Card/Band/Title", "details": "/Canvas/RaceBriefing/Card/Subtitle",
          "hideInRace": ["/Canvas/Controls", "/Canvas/HUD/PauseButton", "/Canvas/HUD/SeatBeltButton",
                         "/Canvas/HUD/ControlSchemeButton"],
@@ -485,6 +484,10 @@ def build(level):
                   judge, obj("Opponents", children=rivals), obj("IntroCameras", children=cams), standings]))
     return obj("Race%02d" % level.number, prefab=prefab, active=False), [root + "/IntroCameras/" + c["name"]
                                                                             for c in cams]
+
+
+def briefing_summary(level):
+    return "Race %d of %d: %d rivals, one lap" % (level.number, len(LEVELS), level.opponents)
 
 
 def line_length(points):
