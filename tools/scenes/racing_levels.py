@@ -54,8 +54,8 @@ OPPONENT_NAMES = ["Blue Comet", "Green Flash", "Purple Haze", "White Arrow", "Te
 
 
 class Level:
-    def __init__(self, number, title, nodes, corner, opponents, pace, grip, narrow=False, ramp=None,
-                 autopilot_seconds=60.0):
+    def __init__(self, number, title, nodes, corner, opponents, pace, grip, autopilot_seconds, narrow=False,
+                 ramp=None):
         self.number = number
         self.title = title
         self.nodes = nodes              # crossings (x index, z index into ROADS), in driving order
@@ -65,8 +65,9 @@ class Level:
         self.grip = grip                # sideways m/s^2 they allow themselves in corners
         self.narrow = narrow
         self.ramp = ramp                # (leg index, share along it) of a jump ramp, or None
-        # Game seconds the autopilot takes from the start signal to the finish (measured with
-        # tools/scenes/racing_e2e.py --measure); the race scripts allow the opponents 1.5 times it.
+        # Game seconds the autopilot takes from the start signal to the finish, as
+        # `python3 tools/scenes/racing_e2e.py --measure` prints them; the race scripts give the
+        # autopilot a tenth more and the rivals 1.5 times it.
         self.autopilot_seconds = autopilot_seconds
 
 
