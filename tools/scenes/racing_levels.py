@@ -371,7 +371,7 @@ def race_car():
                    {"type": "EngineSound", "topSpeed": 40},
                    {"type": "player", "playercar": ".", "mnger": "/GameManager",
                     "failpanelpark": "/Canvas/failpanelpark", "WinPanelpark": "/Canvas/WinPanelpark",
-                    "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel",
+                    "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel", "WinPanel": "/Canvas/WinPanel",
                     "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting",
                     "i": 8}],
                children=paint((1.0, 0.78, 0.08), HAZARD_BLACK) + [
@@ -516,7 +516,8 @@ def racing_levels():
                      "/Canvas/Countdown/Three"],
         "CntrlBtnRaceMode": "/Canvas/CntrlBtnRaceMode",
         "Fakecar": fakecars,
-        # The race start sets the drag of this player's car: the race car's.
+        # The race start sets the drag of this player's car: the race car's. Its rules hold the
+        # same panels as the parking car's, which the manager also reads in the other modes.
         "playe": "/RaceCar",
     }
     return obj("RacingLevels", about="GameManager.RacingLevels: one hidden root per race.", children=roots), fields
