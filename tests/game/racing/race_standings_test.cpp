@@ -17,7 +17,7 @@ namespace {
 
 // A lap of a 100 m square, north from its south-west corner: it ends where it began, at
 // the finish line 10 m up its first side.
-const std::vector<platform::Vec3> corners = {{0, 0, 0},  {0, 0, -100}, {100, 0, -100}, {100, 0, 0},
+const std::vector<platform::Vec3> kLap = {{0, 0, 0},  {0, 0, -100}, {100, 0, -100}, {100, 0, 0},
                                              {0, 0, 0}, {0, 0, -10},  {0, 0, -40}};
 
 class Standings : public gameplay_testing::GameplayTest {
@@ -27,9 +27,9 @@ class Standings : public gameplay_testing::GameplayTest {
     platform::Scene& scene = world.emptyScene("gameplay");
     platform::GameObject& lineObject = scene.createObject("RacingLine");
     line = &lineObject.addComponent<platform::Route>();
-    for (std::size_t i = 0; i < corners.size(); ++i) {
+    for (std::size_t i = 0; i < kLap.size(); ++i) {
       platform::GameObject& point = scene.createObject("P" + std::to_string(i), &lineObject.transform());
-      point.transform().setPosition(corners[i]);
+      point.transform().setPosition(kLap[i]);
       line->waypoints.push_back(&point.transform());
     }
     platform::GameObject& finish = scene.createObject("Finish");
@@ -69,11 +69,11 @@ class Standings : public gameplay_testing::GameplayTest {
   // Drives a car from the lap's start to `metres` along it, 3 m a frame, as a car would.
   void driveTo(platform::GameObject* car, float metres) {
     float covered = 0.f;
-    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
-      const float leg = glm::length(corners[i + 1] - corners[i]);
+    for (std::size_t i = 0; i + 1 < kLap.size(); ++i) {
+      const float leg = glm::length(kLap[i + 1] - kLap[i]);
       for (float s = 0.f; s < leg; s += 3.f) {
         if (covered + s > metres) return;
-        place(car, corners[i] + (corners[i + 1] - corners[i]) * (s / leg));
+        place(car, kLap[i] + (kLap[i + 1] - kLap[i]) * (s / leg));
         world.frames(1);
       }
       covered += leg;
