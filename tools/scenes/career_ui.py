@@ -6,8 +6,8 @@ style of the parking panels; a briefing's GO button hides it and calls `ok`.
 import textwrap
 
 import hud
-from palette import UI_BLUE, UI_DARK, UI_GOLD, UI_GREEN, UI_ORANGE, UI_RED, UI_SOFT, UI_TEXT
-from scene_json import bind, button, image, obj, rect, stretch, write_prefab
+from palette import UI_BLUE, UI_DARK, UI_GOLD, UI_GREEN, UI_ORANGE, UI_RED, UI_TEXT
+from scene_json import bind, image, obj, rect, stretch, write_prefab
 
 GM = hud.GM
 
