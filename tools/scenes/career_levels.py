@@ -782,7 +782,7 @@ def build():
         "man": man,
         "instructionPanels": ["/Canvas/Briefing%02d" % (k + 1) for k in range(10)],
         "cameras": [level_path(k) + "/MissionCamera" for k in range(10)],
-        "policesiren": "/Canvas/HUD/Siren/Sound",
+        "policesiren": career_ui.SIREN,
     })
     pl.update({"WinPanel": "/Canvas/WinPanel", "inspanel6_2": "/Canvas/Briefing06b", "scenes": scenes,
                "fireworks": fireworks})
@@ -808,8 +808,7 @@ def dress(manager, player_car, canvas):
         light_bar([0, 1.58, 0.3])]
     kids = canvas["children"]
     hud_at = next(i for i, c in enumerate(kids) if c["name"] == "HUD")
-    kids[hud_at]["children"] = kids[hud_at].get("children", []) + [obj("Siren", children=[obj("Sound", components=[
-        {"type": "SoundSource", "clip": "siren", "loop": True, "playOnAwake": True, "volume": 0.45}])])]
+    kids[hud_at]["children"] = kids[hud_at].get("children", []) + [obj("Siren", children=[career_ui.siren_sound()])]
     kids.insert(hud_at + 1, career_ui.black_screen())
     panels_at = next(i for i, c in enumerate(kids) if c["name"] == "WinPanelpark") + 1
     kids[panels_at:panels_at] = career_ui.panels(LEVELS)
