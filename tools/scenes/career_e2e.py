@@ -45,12 +45,15 @@ def mission(row):
     expected += ["true", "0", "false", "true", "true"]
     lines += ["tap %s/Card/GoButton" % brief, "timescale", "active %s" % brief, "autopilot on"]
     expected += ["tapped", "1", "false"]
-    chase = row["allowance"] - 2
+    # Past the countdown's end: a win stops the countdown, so no fail panel can follow it.
+    chase = row["allowance"] + 14
     if k == 5:
-        lines += comment("At the shop the robbers run out: the mid-mission scene, then the second briefing.")
+        lines += comment("At the shop the robbers run out: the mid-mission scene, then the second briefing, "
+                         "whose GO brings back the pedals the scene hid.")
         lines += ["advance %d" % (SHOP_APPROACH - 8), "active %s/ShopExit" % base, "advance 8",
-                  "active /Canvas/Briefing06b", "timescale", "tap /Canvas/Briefing06b/Card/GoButton", "timescale"]
-        expected += ["true", "true", "0", "tapped", "1"]
+                  "active /Canvas/Briefing06b", "timescale", "active /Canvas/Controls/Pedals",
+                  "tap /Canvas/Briefing06b/Card/GoButton", "timescale", "active /Canvas/Controls/Pedals"]
+        expected += ["true", "true", "0", "false", "tapped", "1", "true"]
         chase -= SHOP_APPROACH
     lines += ["advance %d" % chase, "active /Canvas/WinPanel", "active /Canvas/failPanel",
               "prefs Levels", "prefs TotalCash"]

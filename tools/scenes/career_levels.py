@@ -25,7 +25,7 @@ GM = "/GameManager"
 ROOT = "/CareerLevels"
 SLAB = city.SLAB
 
-GETAWAY = [(0.08, 0.08, 0.1), (0.45, 0.05, 0.06), (0.12, 0.3, 0.18), (0.9, 0.9, 0.9), (0.35, 0.35, 0.4),
+GETAWAY = [(0.08, 0.08, 0.1), (0.45, 0.05, 0.06), (0.12, 0.3, 0.18), (0.98, 0.78, 0.1), (0.35, 0.35, 0.4),
            (0.85, 0.55, 0.1), (0.2, 0.18, 0.45), (0.55, 0.5, 0.42), (0.1, 0.1, 0.12), (0.6, 0.08, 0.55)]
 
 # The loops the getaway cars drive, round road crossings (x, z), travelled in this order.
@@ -73,21 +73,22 @@ class Chase:
 
 # ---- The table ----
 #
-# k: level index; T: the intro's time to its instruction panel; lead: metres of road the
-# getaway car is ahead of the police car when the chase starts; allowance: seconds of
-# chase the countdown leaves after the briefing (measured with the chase autopilot: it
-# catches the car in well under half of it on the first levels, and has little to spare
-# on the last).
+# k: level index; T: the intro's time to its instruction panel; speed: the getaway car's
+# pace in m/s (under AI, its target); allowance: seconds of chase the countdown leaves
+# after the briefing. Measured with the chase autopilot: at its own pace it rams the car
+# within a quarter of the allowance on the first missions and two thirds on the last; held
+# back to a gentle driver's pace (13 m/s, soft corners) it still makes missions 1 to 4, 6
+# and 8 in time, and not the others.
 LEVELS = [
-    dict(k=0, tag="hit", title="Bank alarm", T=23.0, speed=9.0, allowance=70,
+    dict(k=0, tag="hit", title="Bank alarm", T=23.0, speed=8.5, allowance=70,
          sentence="The bank's alarm is ringing: chase the black getaway car and ram it to stop it!"),
-    dict(k=1, tag="lvl2", title="The convoy", T=12.0, speed=10.0, allowance=60,
+    dict(k=1, tag="lvl2", title="The convoy", T=12.0, speed=9.5, allowance=65,
          sentence="The convoy has split up: ram the red car with the loot before it gets away!"),
-    dict(k=2, tag="lvl3", title="Drive-by", T=15.3, speed=10.0, allowance=60,
+    dict(k=2, tag="lvl3", title="Drive-by", T=15.3, speed=8.5, allowance=65,
          sentence="Shots fired on the street! Catch the green car and ram it."),
-    dict(k=3, tag="lvl4", title="The witness", T=10.3, speed=10.5, allowance=60,
-         sentence="The witness pointed out the white car: chase it and ram it!"),
-    dict(k=4, tag="levl5", title="Ring road", T=12.0, speed=13.0, allowance=60,
+    dict(k=3, tag="lvl4", title="The witness", T=10.3, speed=8.5, allowance=60,
+         sentence="The witness pointed out the yellow car: chase it and ram it!"),
+    dict(k=4, tag="levl5", title="Ring road", T=12.0, speed=12.0, allowance=60,
          sentence="A racer on the ring road! The traffic is being cleared: catch the grey car."),
     dict(k=5, tag="levl6", title="Shop robbery", T=16.5, speed=10.0, allowance=80,
          sentence="Armed robbers at the corner shop: drive up the street to the shop!"),
@@ -95,9 +96,9 @@ LEVELS = [
          sentence="They have taken a hostage! Ram the purple car carefully to stop it."),
     dict(k=7, tag="lvl8", title="The deal", T=16.92, speed=8.0, allowance=45,
          sentence="The deal is done: stop the buyer's car before it leaves the car park!"),
-    dict(k=8, tag="lvl9", title="Car thief", T=16.0, speed=13.0, allowance=50,
+    dict(k=8, tag="lvl9", title="Car thief", T=16.0, speed=13.0, allowance=45,
          sentence="A thief has stolen a car: chase it through the streets and ram it!"),
-    dict(k=9, tag="lvl10", title="The last escape", T=11.0, speed=16.0, allowance=40,
+    dict(k=9, tag="lvl10", title="The last escape", T=11.0, speed=16.0, allowance=35,
          sentence="The gang's boss is escaping: a clean, fast drive is the only way to catch him!"),
 ]
 
@@ -417,7 +418,7 @@ def mission_driveby(row):
 
 
 def mission_witness(row):
-    """Level 4. A woman on the pavement points the police at a parked white car; it bolts."""
+    """Level 4. A woman on the pavement points the police at a parked yellow car; it bolts."""
     k, v = row["k"], row["speed"]
     base = level_path(k)
     lp = loop(LOOP_EAST_HOUSES)
@@ -432,8 +433,8 @@ def mission_witness(row):
                             people.CIVILIAN[3], pose="point", y=SLAB, skin=1, hair=2)
     kids.append(witness)
     eye0, look0 = (88.5, 1.8, 77.0), (83.0, 1.1, 67.0)
-    pan = tracking("cam3 lvl4 2", chase, 4.0, 2.3, lambda tau, car: (89.0 + tau, 1.9, 75.5), 0.46)
-    rise = tracking("cam3 lvl4 3", chase, 6.3, 2.0, lambda tau, car: (91.3 + tau * 4, 1.9 + tau * 4.5, 75.5 + tau),
+    pan = tracking("cam3 lvl4 2", chase, 4.0, 2.3, lambda tau, car: (88.5 + tau, 3.4 + tau * 0.4, 76.0), 0.46)
+    rise = tracking("cam3 lvl4 3", chase, 6.3, 2.0, lambda tau, car: (90.8 + tau * 4, 4.3 + tau * 4, 76.0 + tau),
                     0.5)
     kids.append(mission_camera(k, eye0, look0, [pan, rise]))
     wiring = {"gm": {"man3": base + "/Witness", "fakecar4": base + "/GetawayCar"},
@@ -715,7 +716,7 @@ def mission_escape(row):
              people.person("OfficerWaving", -121.5, 71.6, 0, people.OFFICER, pose="wave", y=SLAB, active=False,
                            cap=(0.08, 0.1, 0.2))]
     # Fireworks the gang lights on the way: a volume on the road and three bursts over it.
-    fx, fz, fd = chase.path.at(chase.driven(row["T"]) + 330)
+    fx, fz, fd = chase.path.at(chase.driven(row["T"]) + 90)
     kids.append(obj("FireworkTrigger", tag="fireWork", position=[fx, 1.5, fz],
                     components=[box_collider([12, 3, 4] if abs(fd[0]) < 0.5 else [4, 3, 12], trigger=True)]))
     kids.append(obj("Fireworks", children=[burst("Burst%d" % (i + 1), fx + dx, 22 + i * 4, fz + dz, c)

@@ -14,10 +14,12 @@ GM = hud.GM
 
 def black_screen():
     return obj("BlackScreen", about="GameManager.blackscreen: the cut between cutscene shots.", active=False,
-               components=[rect((0.5, 0.5), (2600, 1400)), image("panel", (0, 0, 0, 1))])
+               components=[stretch(), hud.plain((0, 0, 0, 1))])
 
 
-def briefing(name, number, title, sentence, colour=UI_BLUE):
+def briefing(name, number, title, sentence, colour=UI_BLUE, pedals=False):
+    """A mission's briefing card. `pedals`: GO also brings back the pedals, for the second
+    briefing of mission 6, whose mid-mission scene hid them."""
     path = "/Canvas/" + name
     lines = textwrap.wrap(sentence, 44)
     kids = [obj("Siren", components=[rect((0.5, 0.62), (64, 64), (-40, 0)), image("circle", UI_RED)]),
@@ -25,10 +27,14 @@ def briefing(name, number, title, sentence, colour=UI_BLUE):
     for i, line in enumerate(lines[:3]):
         kids.append(hud.label("Line%d" % (i + 1), line, (0.5, 0.47), (660, 40), 28, UI_TEXT, False,
                               (0, -i * 38)))
-    go = hud.text_button("GoButton", "GO!", (0.5, 0.13), (0, 0), (220, 84), UI_GREEN,
-                         [bind(GM, "ok"), bind(".", "close")], font=34,
+    bindings = [bind(GM, "ok"), bind(".", "close")]
+    if pedals:
+        bindings.append(bind("./Pedals", "open"))
+    go = hud.text_button("GoButton", "GO!", (0.5, 0.13), (0, 0), (220, 84), UI_GREEN, bindings, font=34,
                          extra=[{"type": "PanelToggle", "panel": path}])
-    kids.append(go)
+    if pedals:
+        go["children"] = [obj("Pedals", components=[{"type": "PanelToggle", "panel": "/Canvas/Controls/Pedals"}])]
+    kids.append(hud.with_shortcut(go, "confirm"))
     return hud.dim_card(name, "A mission briefing; GO starts the chase.", (720, 470), colour,
                         "MISSION %s" % number, title, kids)
 
@@ -43,6 +49,7 @@ def win_panel():
     rows = hud.panel_buttons([("HomeButton", "HOME", UI_BLUE, [bind(GM, "home")]),
                               ("RestartButton", "RETRY", UI_ORANGE, [bind(GM, "restart")]),
                               ("NextButton", "NEXT", UI_GREEN, [bind(GM, "nextLevel")])])
+    hud.with_shortcut(rows[2], "confirm")
     return write_prefab("panel_win_career", hud.dim_card("WinPanel", "A career mission won: the suspects arrested.",
                                                          (700, 470), UI_GREEN, "ARRESTED!", "Mission complete",
                                                          stars + [reward] + rows))
@@ -57,6 +64,6 @@ def panels(levels):
                                                  briefing(name, row["k"] + 1, row["title"].upper(), row["sentence"]))))
     out.append(obj("Briefing06b", prefab=write_prefab("panel_career_briefing_06b", briefing(
         "Briefing06b", "6", "THEY'RE GETTING AWAY", "The robbers are driving off: chase their car and ram it!",
-        UI_RED))))
+        UI_RED, pedals=True))))
     out.append(obj("WinPanel", prefab=win_panel()))
     return out
