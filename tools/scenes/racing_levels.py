@@ -476,7 +476,8 @@ def build(level):
          "summary": "%d rivals, one lap. Finish first!" % level.opponents,
          "title": "/Canvas/RaceBriefing/Card/Band/Title", "details": "/Canvas/RaceBriefing/Card/Subtitle",
          "hideInRace": ["/Canvas/Controls", "/Canvas/HUD/PauseButton", "/Canvas/HUD/SeatBeltButton",
-                        "/Canvas/HUD/ControlSchemeButton"]}])
+                        "/Canvas/HUD/ControlSchemeButton"],
+         "followCamera": "/MainCamera", "raceCar": "/RaceCar"}])
     prefab = write_prefab("level_race_%02d" % level.number, obj(
         "Race", about="Race %d, %s: %d m, %d rivals." % (level.number, level.title, int(line_length(g["points"])),
                                                           level.opponents),
