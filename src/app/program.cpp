@@ -208,10 +208,25 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   if (ads.isPresent()) adsView = std::make_unique<platform::HouseAdsView>(ads, platform::services().device, platform::loadHouseAdLinks());
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
+  // The card judges its moment by the screen it would cover, as in the window: it goes with its
+  // scene, waits while the next loads, and is laid out over the UI while it waits.
+  platform::ui::UiLayout adsLayout;
+  std::uint64_t seenSwitches = engine.scenes().switchCount();
   hooks.runFrame = [&](double seconds) {
     engine.runFrame(seconds);
     silentAudio.update(seconds);
-    if (adsView) adsView->update(seconds);
+    if (!adsView) return;
+    if (engine.scenes().switchCount() != seenSwitches) {
+      seenSwitches = engine.scenes().switchCount();
+      adsView->sceneEnded();
+    }
+    adsView->setSceneChanging(engine.scenes().loadInFlight() != nullptr);
+    adsView->update(seconds);
+    if (adsView->cardPending() && engine.scene()) {
+      adsLayout.build(*engine.scene(), platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
+                                                                         platform::ui::kReferenceHeight));
+      adsView->arrange(adsLayout);
+    }
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
