@@ -81,6 +81,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--script", options.script, "run console commands from FILE, or - for standard input");
   cli.add_option("--dt", options.dt, "headless frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
   auto* seedOption = cli.add_option("--seed", "seed of the game's random numbers");
+  cli.add_option("--msaa", options.msaa, "multisamples per pixel in the window: 0, 2, 4 or 8 (default: 4, none on a software renderer)")
+      ->check(CLI::IsMember({0, 2, 4, 8}));
+  cli.add_option("--render-scale", options.renderScale, "draw the 3D scene at this fraction of the window's size, 0.25 to 1")
+      ->check(CLI::Range(0.25f, 1.0f));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -134,10 +138,11 @@ struct WindowBuild {
 
 // Opens the window first (a scene's first frame may already ask the device to keep the screen
 // awake), then sound when a device opens; null with `error` when no window can be made.
-std::unique_ptr<WindowBuild> openWindowBuild(const platform::audio::ClipSynth& clips,
+std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, const platform::audio::ClipSynth& clips,
                                              platform::audio::SilentBackend& silentAudio, std::string& error) {
   auto build = std::make_unique<WindowBuild>(clips);
-  build->game = WindowGame::open(build->ads, &build->device, silentAudio, error);
+  const PictureSettings picture{options.msaa, options.renderScale};
+  build->game = WindowGame::open(build->ads, &build->device, silentAudio, error, picture);
   if (!build->game) return nullptr;
   platform::Services& services = Engine::instance().services();
   services.device = &build->device;
@@ -255,7 +260,7 @@ int run(const Options& options) {
   std::unique_ptr<WindowBuild> window;
   if (!options.headless) {
     std::string error;
-    window = openWindowBuild(clips, silentAudio, error);
+    window = openWindowBuild(options, clips, silentAudio, error);
     if (!window) {
       std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
       return 2;

@@ -14,6 +14,10 @@ struct Options {
   std::string script;     // file, "-" for standard input, empty for none
   double dt = 1.0 / 60.0;
   std::optional<unsigned> seed;
+  // The window's picture: multisamples per pixel (-1: 4 on a GPU, none on a software
+  // renderer) and the 3D scene's internal render scale.
+  int msaa = -1;
+  float renderScale = 1.f;
 };
 
 // Parses the command line; on a bad flag prints usage and returns the exit code (2).
