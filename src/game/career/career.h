@@ -42,8 +42,8 @@
 //     release them later, so their starting state does not matter.
 //   - blackscreen (a full-screen black panel, hidden), kivcam (the follow camera),
 //     controllerBtns (the driving controls), traffic (shown; mission 5 hides it 10 s into
-//     the chase), Alarm (mission 1) and seatbelt sounds, policesiren (its own playOnAwake
-//     and loop decide whether it sounds; the outcomes pause it).
+//     the chase), Alarm (mission 1) and seatbelt sounds, policesiren (the scene decides
+//     when it sounds, no code here starts it; the outcomes pause it).
 //   - The pause button may stay on screen throughout: a pause holds a cutscene where it
 //     is, and resuming over a briefing returns to the frozen briefing.
 //
