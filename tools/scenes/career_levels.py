@@ -720,8 +720,8 @@ def mission_escape(row):
                                                                             (0, -14, (1, 0.85, 0.2))))]))
     eye0, look0 = (-91.0, 2.4, 76.0), (-100.5, 1.2, 69.0)
 
-    def chase_cam(tau, car):
-        return (car[0] - 14.0, 7.0, car[2] + 6.0)
+    def chase_cam(tau, car):  # above the road behind the car, clear of the lamp posts
+        return (car[0] - 13.0, 6.5, car[2] - 4.5)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam10 lvl10 2", chase, 5.0, 4.0, chase_cam, 0.5)]))
     wiring = {"gm": {"man14": base + "/Boss", "man15": base + "/Henchman", "man0": base + "/OfficerStanding",
                      "man1": base + "/OfficerWaving", "fakecar10": base + "/GetawayCar"},
