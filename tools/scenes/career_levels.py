@@ -453,7 +453,7 @@ def mission_ring(row):
     eye0, look0 = (104.0, 16.0, 2.0), (129.9, 0.5, -32.0)
 
     def heli(tau, car):
-        return (car[0] - 16.0, 10.0, car[2] + 14.0 - tau * 0.8)
+        return (car[0] - 12.0, 14.0, car[2] + 16.0 - tau * 0.8)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam5 lvl5 2", chase, 3.0, 7.0, heli, 0.5)]))
     wiring = {"gm": {"fakecar5": base + "/GetawayCar"}, "player": {"fakecarlvl5": base + "/GetawayCar"}}
     return kids, wiring, chase, police
