@@ -114,6 +114,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--ads", ads, "advertising service: house (default) or none")->check(CLI::IsMember({"house", "none"}));
   cli.add_option("--platform", platformName, "what the device reports: desktop (default) or android")
       ->check(CLI::IsMember({"desktop", "android"}));
+  cli.add_option("--msaa", options.msaa, "multisamples per pixel in the window: 0, 2, 4 or 8 (default: 4, none on a software renderer)")
+      ->check(CLI::IsMember({0, 2, 4, 8}));
+  cli.add_option("--render-scale", options.renderScale, "draw the 3D scene at this fraction of the window's size, 0.25 to 1")
+      ->check(CLI::Range(0.25f, 1.0f));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -162,7 +166,8 @@ std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, platform::A
                                              const platform::audio::ClipSynth& clips,
                                              platform::audio::SilentBackend& silentAudio, std::string& error) {
   auto build = std::make_unique<WindowBuild>(clips, options.android);
-  build->game = WindowGame::open(ads, &build->device, silentAudio, error);
+  const PictureSettings picture{options.msaa, options.renderScale};
+  build->game = WindowGame::open(ads, &build->device, silentAudio, error, picture);
   if (!build->game) return nullptr;
   platform::Services& services = Engine::instance().services();
   services.setDevice(&build->device);
