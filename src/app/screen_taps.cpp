@@ -48,4 +48,32 @@ std::string ScreenTaps::tap(const platform::Scene& scene, const platform::ui::Ca
   return hit;
 }
 
+HeadlessScreen::HeadlessScreen(platform::AdService& ads, platform::DeviceService* device) {
+  if (ads.isPresent()) ads_ = std::make_unique<platform::HouseAdsView>(ads, device, platform::loadHouseAdLinks());
+  input_.setLayer(ads_.get());
+  seenSceneSwitches_ = platform::Engine::instance().scenes().switchCount();
+}
+
+platform::ui::CanvasFit HeadlessScreen::fit() {
+  return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight);
+}
+
+void HeadlessScreen::afterFrame(double seconds) {
+  if (!ads_) return;  // nothing over the UI to keep up to date
+  platform::Engine& engine = platform::Engine::instance();
+  if (engine.scenes().switchCount() != seenSceneSwitches_) {
+    seenSceneSwitches_ = engine.scenes().switchCount();
+    input_.releaseAll(layout_);
+    ads_->sceneEnded();
+  }
+  ads_->setSceneChanging(engine.scenes().loadInFlight() != nullptr);
+  ads_->update(seconds);
+  if (platform::Scene* scene = engine.scene()) {
+    layout_.build(*scene, fit());
+  } else {
+    layout_.clear();
+  }
+  ads_->arrange(layout_);
+}
+
 }  // namespace app
