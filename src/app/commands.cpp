@@ -74,8 +74,7 @@ void load(const Words& w) {
 
 void prefs(const Words& w, Output& out) {
   args::need(w, 1, "prefs KEY [VALUE]");
-  if (!platform::services().settings) fail("no settings store");
-  platform::SettingsStore& store = *platform::services().settings;
+  platform::SettingsStore& store = platform::services().settings();
   if (w.size() == 2) {
     auto value = store.get(w[1]);
     if (!value) out.push_back("absent");
@@ -91,16 +90,14 @@ void prefs(const Words& w, Output& out) {
 }
 
 void ads(Output& out) {
-  if (!platform::services().ads) fail("no advertising service");
-  const platform::AdService& ads = *platform::services().ads;
+  const platform::AdService& ads = platform::services().ads();
   const platform::AdCounts& c = ads.counts();
   out.push_back(fmt::format("present={} banner_left={} banner_right={} hide_left={} interstitial={}",
                             ads.isPresent() ? 1 : 0, c.bannerLeft, c.bannerRight, c.hideLeft, c.interstitial));
 }
 
 void device(Output& out) {
-  if (!platform::services().device) fail("no device service");
-  const platform::DeviceCounts& c = platform::services().device->counts();
+  const platform::DeviceCounts& c = platform::services().device().counts();
   out.push_back(fmt::format("vibrate={} open_url={} keep_awake={} quit={}", c.vibrate, c.openUrl, c.keepAwake, c.quit));
 }
 

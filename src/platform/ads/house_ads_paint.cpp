@@ -88,7 +88,7 @@ void paintHouseAds(render::UiDraw& draw, const HouseAdsView& view) {
   const float scale = view.fit().scale;
   if (view.bannerLeftVisible()) drawBanner(draw, view.bannerLeftRect(), view.links().games[0], kGameColours[0], scale);
   if (view.bannerRightVisible()) drawBanner(draw, view.bannerRightRect(), view.links().games[1], kGameColours[1], scale);
-  if (view.cardVisible()) drawCard(draw, view, scale);
+  if (view.cardVisible()) drawCard(draw, view, scale * view.cardScale());
 }
 
 }  // namespace platform

@@ -89,10 +89,10 @@ class GameplayTest : public ::testing::Test {
     store = std::make_unique<platform::SettingsStore>(storeFile_);
 
     platform::Services& services = platform::services();
-    services.ads = &ads;
-    services.device = &device;
-    services.settings = store.get();
-    services.audio = &audio;
+    services.setAds(&ads);
+    services.setDevice(&device);
+    services.setSettings(store.get());
+    services.setAudio(&audio);
 
     resetGameStatics();
     platform::SceneManager& scenes = platform::Engine::instance().scenes();
@@ -106,7 +106,7 @@ class GameplayTest : public ::testing::Test {
   void TearDown() override {
     platform::Engine::instance().scenes().unload();
     platform::Engine::instance().scenes().setWaitForLoads(false);
-    platform::services() = platform::Services{};
+    platform::services().reset();
     resetGameStatics();
     store.reset();
     removeStoreFiles();
@@ -124,7 +124,7 @@ class GameplayTest : public ::testing::Test {
   }
 
   testing_support::World world;
-  platform::NoAds ads;
+  platform::HouseAds ads;  // present, so it is asked for what the game wants
   platform::HeadlessDevice device;
   RecordingAudio audio;
   std::unique_ptr<platform::SettingsStore> store;
