@@ -29,10 +29,10 @@ float axis(SDL_GameController* controller, SDL_GameControllerAxis which) {
 
 }  // namespace
 
-DriveInput gamepadDrive(float stickX, float rightTrigger, float leftTrigger) {
+DriveInput gamepadDrive(float stickX, float rightTrigger, float leftTrigger, bool reverse) {
   DriveInput input;
   input.steer = beyondDeadZone(std::clamp(stickX, -1.0f, 1.0f), DrivingDevices::kStickDeadZone);
-  input.throttle = beyondDeadZone(std::clamp(rightTrigger, 0.0f, 1.0f), kTriggerDeadZone);
+  input.throttle = reverse ? -1.0f : beyondDeadZone(std::clamp(rightTrigger, 0.0f, 1.0f), kTriggerDeadZone);
   input.brake = beyondDeadZone(std::clamp(leftTrigger, 0.0f, 1.0f), kTriggerDeadZone);
   return input;
 }
@@ -132,7 +132,8 @@ void DrivingDevices::update(bool keyboardFree, bool mouseOnUi, float windowWidth
     PlayerInput::setSource(PlayerInput::kSourceGamepad,
                            gamepadDrive(axis(controller_, SDL_CONTROLLER_AXIS_LEFTX),
                                         axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-                                        axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+                                        axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT),
+                                        SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_X) != 0));
   }
   if (accelerometer_) {
     platform::DeviceTilt::setLeanDegrees(sensorLean());

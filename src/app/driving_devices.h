@@ -1,7 +1,7 @@
 #pragma once
 // The controls that drive beside the on-screen scheme, each through its own input source
 // so none fights another (vehicle.h): the keyboard (arrows or WASD, space brakes), a game
-// controller (left stick steers, right trigger gas, left trigger brake) and the device's
+// controller (left stick steers, right trigger gas, left trigger brake, X reverses) and the device's
 // tilt: a phone's accelerometer through SDL's sensors, or on a desktop the mouse standing in
 // for it (its distance from the window's centre; a right click levels the "device" and
 // another brings it back).
@@ -11,8 +11,9 @@
 
 namespace app {
 
-// Stick and trigger readings in -1..1 and 0..1.
-platform::DriveInput gamepadDrive(float stickX, float rightTrigger, float leftTrigger);
+// Stick and trigger readings in -1..1 and 0..1; `reverse` is the X button held, which drives
+// backwards as the on-screen R does.
+platform::DriveInput gamepadDrive(float stickX, float rightTrigger, float leftTrigger, bool reverse = false);
 platform::DriveInput keyboardDrive(const Uint8* keys);
 
 // The sideways lean, in degrees to the right, of a device whose accelerometer reads

@@ -1,14 +1,18 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "app/commands.h"
+#include "app/screen_taps.h"
 #include "app/screenshots.h"
 #include "app/window_game.h"
 #include "game/game_types.h"
@@ -23,7 +27,6 @@
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
-#include "platform/vehicle/console_commands.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -32,29 +35,51 @@ using platform::Engine;
 namespace {
 
 const char* const kBuildList[] = {"splash", "MainMenu", "gameplay"};
+const char* const kLogFileName = "siren-drive.log";
 
+// The per-user data folder; without one (HOME unset, say) a folder beside the current one, and
+// the player is told where the settings went.
 fs::path defaultDataDir() {
   char* pref = SDL_GetPrefPath("SirenDrive", "siren-drive");
-  if (!pref) return fs::current_path() / "siren-drive-data";
+  if (!pref) {
+    const fs::path fallback = fs::current_path() / "siren-drive-data";
+    const char* home = std::getenv("HOME");
+    const std::string why = home && *home ? "there is no per-user data folder" : "HOME is not set";
+    platform::warnLog("siren-drive: " + why + "; settings and progress are stored in " + fallback.string());
+    return fallback;
+  }
   fs::path path(pref);
   SDL_free(pref);
   return path;
 }
 
-// The --scene argument: a build-list name, a shipped scene, or a file.
-bool resolveSceneArgument(const std::string& argument, fs::path& file, std::string& name) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  if (scenes.buildIndexOf(argument) >= 0 || fs::exists(scenes.fileFor(argument))) {
-    file = scenes.fileFor(argument);
-    name = argument;
-    return true;
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+
+// The headless frame time: readable bounds rather than the type's whole range.
+std::string checkFrameTime(const std::string& text) {
+  double seconds = 0.0;
+  try {
+    std::size_t used = 0;
+    seconds = std::stod(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+  } catch (const std::exception&) {
+    return "the frame time must be a number of seconds, e.g. 0.0166; got '" + text + "'";
   }
-  if (fs::exists(argument)) {
-    file = argument;
-    name = fs::path(argument).stem().string();
-    return true;
+  if (!(seconds >= kShortestFrame && seconds <= kLongestFrame)) {
+    return "the frame time must be from 0.0001 to 1 second, e.g. 0.0166 (1/60 s); got " + text;
   }
-  return false;
+  return {};
+}
+
+// A seed is any 32-bit whole number, written in decimal.
+std::string checkSeed(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 10 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
+    return "the seed must be a whole number from 0 to 4294967295; got '" + text + "'";
+  }
+  return {};
 }
 
 // Runs console commands from a stream; returns true if every command succeeded.
@@ -75,12 +100,20 @@ bool runScript(std::istream& input, platform::Console& console) {
 
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   CLI::App cli{"Siren Drive: police chases, parking and racing."};
+  std::string seed;
+  std::string ads = "house";
+  std::string platformName = "desktop";
   cli.add_flag("--headless", options.headless, "run without window or sound, on a fixed frame time");
   cli.add_option("--data-dir", options.dataDir, "folder of the saved progress and settings");
   cli.add_option("--scene", options.scene, "start on this scene: a scene name or a scene file");
   cli.add_option("--script", options.script, "run console commands from FILE, or - for standard input");
-  cli.add_option("--dt", options.dt, "headless frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
-  auto* seedOption = cli.add_option("--seed", "seed of the game's random numbers");
+  cli.add_option("--dt", options.dt, "headless frame time in seconds, 0.0001 to 1 (default 1/60)")
+      ->check(CLI::Validator(checkFrameTime, "SECONDS"));
+  cli.add_flag("--verbose", options.verbose, "the debug log on the terminal too");
+  cli.add_option("--seed", seed, "seed of the game's random numbers, 0 to 4294967295")->check(checkSeed);
+  cli.add_option("--ads", ads, "advertising service: house (default) or none")->check(CLI::IsMember({"house", "none"}));
+  cli.add_option("--platform", platformName, "what the device reports: desktop (default) or android")
+      ->check(CLI::IsMember({"desktop", "android"}));
   cli.add_option("--msaa", options.msaa, "multisamples per pixel in the window: 0, 2, 4 or 8 (default: 4, none on a software renderer)")
       ->check(CLI::IsMember({0, 2, 4, 8}));
   cli.add_option("--render-scale", options.renderScale, "draw the 3D scene at this fraction of the window's size, 0.25 to 1")
@@ -94,7 +127,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::cerr << "siren-drive: " << e.what() << "\n\n" << cli.help();
     return 2;
   }
-  if (seedOption->count() > 0) options.seed = seedOption->as<unsigned>();
+  if (!seed.empty()) options.seed = static_cast<std::uint32_t>(std::stoull(seed));
+  options.houseAds = ads == "house";
+  options.android = platformName == "android";
   return std::nullopt;
 }
 
@@ -112,47 +147,46 @@ fs::path findAssetRoot(const char* argv0) {
 
 namespace {
 
-// `load` of a shipped scene beyond the build list, the same in the window and headless.
-void addSceneHooks(platform::ConsoleHooks& hooks) {
-  platform::SceneManager& scenes = Engine::instance().scenes();
-  hooks.loadShipped = [&scenes](const std::string& name) {
-    if (!fs::exists(scenes.fileFor(name))) return false;
-    scenes.loadSceneFile(scenes.fileFor(name), name);
-    return true;
-  };
-}
-
 // What only the window build has: SDL's device, the house adverts, real sound and the window.
 struct WindowBuild {
-  explicit WindowBuild(const platform::audio::ClipSynth& clips) : mixer(clips) {}
+  WindowBuild(const platform::audio::ClipSynth& clips, bool android) : mixer(clips) { device.setAndroid(android); }
   // The window's GL objects go before the window, and the mixer closes before SDL does.
   ~WindowBuild() {
     game.reset();
     mixer.close();
   }
   platform::SdlDevice device;
-  platform::HouseAds ads;
   platform::audio::MixerBackend mixer;
   std::unique_ptr<WindowGame> game;
 };
 
 // Opens the window first (a scene's first frame may already ask the device to keep the screen
 // awake), then sound when a device opens; null with `error` when no window can be made.
-std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, const platform::audio::ClipSynth& clips,
+std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, platform::AdService& ads,
+                                             const platform::audio::ClipSynth& clips,
                                              platform::audio::SilentBackend& silentAudio, std::string& error) {
-  auto build = std::make_unique<WindowBuild>(clips);
+  auto build = std::make_unique<WindowBuild>(clips, options.android);
   const PictureSettings picture{options.msaa, options.renderScale};
-  build->game = WindowGame::open(build->ads, &build->device, silentAudio, error, picture);
+  build->game = WindowGame::open(ads, &build->device, silentAudio, error, picture);
   if (!build->game) return nullptr;
   platform::Services& services = Engine::instance().services();
   services.device = &build->device;
-  services.ads = &build->ads;
   if (build->mixer.open()) {  // without a device the mixer has said why; the silent backend stays
     services.audio = &build->mixer;
     build->game->setAudio(build->mixer);
   }
   platform::AudioListener::setVolume(platform::AudioListener::volume());
   return build;
+}
+
+// screenshot FILE: the window's picture, or the offscreen one headless.
+void addScreenshotCommand(platform::Console& console,
+                          std::function<bool(const std::string& file, std::string& error)> shoot) {
+  console.add({"screenshot", "screenshot FILE", false, [shoot](const platform::Words& w, platform::Output&) {
+                 platform::args::need(w, 1, "screenshot FILE");
+                 std::string error;
+                 if (!shoot(w[1], error)) platform::fail(error);
+               }});
 }
 
 bool runScriptOption(const Options& options, platform::Console& console, int& exitCode) {
@@ -166,26 +200,34 @@ bool runScriptOption(const Options& options, platform::Console& console, int& ex
   return runScript(file, console);
 }
 
-int runHeadless(const Options& options, platform::Console& console, platform::audio::SilentBackend& silentAudio) {
+int runHeadless(const Options& options, platform::Console& console, platform::AdService& ads,
+                platform::audio::SilentBackend& silentAudio) {
   Engine& engine = Engine::instance();
+  // The house adverts' card and banners are there headless too, where a finger would meet
+  // them; nothing draws them.
+  HeadlessScreen screen(ads, platform::services().device);
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
   hooks.runFrame = [&](double seconds) {
     engine.runFrame(seconds);
     silentAudio.update(seconds);
+    screen.afterFrame(seconds);
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
-  // Headless has no adverts to show (NoAds), so the picture has none either.
+  // Nothing draws the adverts headless, so the picture has none.
   OffscreenShots shots;
-  hooks.screenshot = [&](const std::string& file, std::string& error) {
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) {
     platform::Scene* scene = engine.scene();
     if (!scene) {
       error = "screenshot: no scene to draw";
       return false;
     }
     return shots.shoot(*scene, nullptr, file, error);
-  };
+  });
+  // A headless screen of the reference size takes the console's taps.
+  ScreenTaps taps(screen.input(), screen.ads());
+  addTouchCommands(console, taps, HeadlessScreen::fit);
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;
@@ -210,7 +252,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
   Engine& engine = Engine::instance();
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.runFrame = [&](double) { game.runFrame(); };  // a window's frames take real time
-  hooks.screenshot = [&](const std::string& file, std::string& error) { return game.screenshot(file, error); };
+  addScreenshotCommand(console, [&](const std::string& file, std::string& error) { return game.screenshot(file, error); });
+  ScreenTaps taps(game.uiInput(), &game.adsView());
+  addTouchCommands(console, taps, [&game] { return game.canvasFit(); });
   game.attach();
   int exitCode = 0;
   if (!options.script.empty()) {
@@ -230,7 +274,9 @@ int runWindowed(const Options& options, platform::Console& console, WindowGame& 
 }  // namespace
 
 int run(const Options& options) {
-  platform::setLogEcho(true);
+  // The terminal hears warnings and errors; the debug log goes to the console's `log` and the
+  // data folder's log file, and to the terminal only when asked for.
+  platform::setLogEcho(options.verbose);
   registerAllTypes();
   platform::setAssetRoot(findAssetRoot("/proc/self/exe"));
 
@@ -241,38 +287,49 @@ int run(const Options& options) {
   scenes.setBuilder(platform::sceneFileBuilder());
   scenes.setWaitForLoads(options.headless);
 
-  const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
-  platform::SettingsStore store(dataDir / "settings.sqlite");
-  platform::HeadlessDevice headlessDevice;
-  platform::NoAds noAds;
-  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
-  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
-                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
-  platform::audio::SilentBackend silentAudio(clips);
-  engine.services().settings = &store;
-  engine.services().device = &headlessDevice;
-  engine.services().ads = &noAds;
-  engine.services().audio = &silentAudio;
-
-  std::mt19937 random(options.seed.value_or(std::random_device{}()));
-  (void)random;
-
-  std::unique_ptr<WindowBuild> window;
-  if (!options.headless) {
-    std::string error;
-    window = openWindowBuild(options, clips, silentAudio, error);
-    if (!window) {
-      std::cerr << "siren-drive: cannot open the window: " << error << "\n(run with --headless to play without one)\n";
-      return 2;
-    }
-  }
-
+  // A scene that does not exist is told before any window opens.
   fs::path startFile = scenes.fileFor(kBuildList[0]);
   std::string startName = kBuildList[0];
   if (!options.scene.empty() && !resolveSceneArgument(options.scene, startFile, startName)) {
     std::cerr << "siren-drive: no scene '" << options.scene << "' (not a scene name, not a file)\n";
     return 2;
   }
+
+  const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+  if (!platform::setLogFile(dataDir / kLogFileName)) {
+    platform::warnLog("siren-drive: cannot write the log file " + (dataDir / kLogFileName).string());
+  }
+  platform::SettingsStore store(dataDir / "settings.sqlite");
+  platform::HeadlessDevice headlessDevice;
+  headlessDevice.setAndroid(options.android);
+  platform::HouseAds houseAds;
+  platform::NoAds noAds;
+  platform::AdService& ads = options.houseAds ? static_cast<platform::AdService&>(houseAds) : noAds;
+  // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
+  const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
+                                                          : platform::audio::ClipSynth::Synthesis::InBackground);
+  platform::audio::SilentBackend silentAudio(clips);
+  engine.services().settings = &store;
+  engine.services().device = &headlessDevice;
+  engine.services().ads = &ads;
+  engine.services().audio = &silentAudio;
+
+  // Headless runs replay the same without a seed too; a window plays a new game each time.
+  const std::uint32_t seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
+  platform::Random::seed(seed);
+  platform::debugLog("random seed " + std::to_string(seed));
+
+  std::unique_ptr<WindowBuild> window;
+  if (!options.headless) {
+    std::string error;
+    window = openWindowBuild(options, ads, clips, silentAudio, error);
+    if (!window) {
+      std::cerr << "siren-drive: cannot open the window: " << error
+                << "\nsiren-drive: run with --headless to play without a window\n";
+      return 1;
+    }
+  }
+
   std::string error;
   if (!scenes.switchNow(startFile, startName, error)) {
     std::cerr << "siren-drive: cannot start scene '" << startName << "':\n" << error << "\n";
@@ -280,9 +337,10 @@ int run(const Options& options) {
   }
 
   platform::Console console;
-  addSceneHooks(console.hooks());
-  platform::addVehicleCommands(console.hooks());
-  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, silentAudio);
+  addSceneCommands(console);
+  addServiceCommands(console);
+  addCarCommands(console);
+  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, ads, silentAudio);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 
 #include "app/screenshots.h"
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/log/notice.h"
 
 namespace app {
 namespace {
@@ -19,6 +21,23 @@ platform::render::WindowSettings windowSettings(const PictureSettings& picture) 
   settings.height = 720;
   settings.resizable = true;
   return settings;
+}
+
+// The notice showing, as a dark pill low in the middle of the screen, clear of the pedals and
+// the steering at the bottom corners.
+void paintNotice(platform::render::UiDraw& draw, const platform::ui::CanvasFit& fit) {
+  const std::string text = platform::notice::current();
+  if (text.empty()) return;
+  const float scale = fit.scale;
+  const float size = 24.0f * scale;
+  const glm::vec2 measured = draw.measureText(text, size, platform::render::FontWeight::Bold);
+  const float width = std::min(measured.x + 48.0f * scale, fit.windowWidth - 16.0f * scale);
+  const float height = measured.y + 28.0f * scale;
+  const float centreY = fit.windowHeight - 300.0f * scale;
+  const platform::render::Rect pill{(fit.windowWidth - width) / 2.0f, centreY - height / 2.0f, width, height};
+  draw.fillRoundedRect(pill, height / 2.0f, {0.05f, 0.07f, 0.14f, 0.92f}, 2.0f * scale, {1.0f, 0.82f, 0.2f, 0.9f});
+  draw.drawText(text, {fit.windowWidth / 2.0f, centreY}, size, {1.0f, 1.0f, 1.0f, 1.0f},
+                platform::render::TextAlign::Center, platform::render::FontWeight::Bold);
 }
 
 }  // namespace
@@ -39,6 +58,7 @@ std::unique_ptr<WindowGame> WindowGame::open(platform::AdService& ads, platform:
   game->presenter_ = std::move(presenter);
   WindowGame* self = game.get();
   game->consolePainter_ = [self](platform::render::UiDraw& draw, const platform::ui::CanvasFit& fit) {
+    paintNotice(draw, fit);
     self->console_.paint(draw, fit, self->now());
   };
   game->input_.setLayer(&game->adsView_);
@@ -67,6 +87,10 @@ void WindowGame::detach() {
   engine.setDrawPhase(nullptr);
 }
 
+platform::ui::CanvasFit WindowGame::canvasFit() const {
+  return platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+}
+
 double WindowGame::now() const {
   return double(SDL_GetPerformanceCounter() - startTicks_) / double(SDL_GetPerformanceFrequency());
 }
@@ -80,6 +104,7 @@ double WindowGame::takeFrameTime() {
 
 void WindowGame::runFrame() {
   frameSeconds_ = takeFrameTime();
+  platform::notice::age(frameSeconds_);
   Engine::instance().runFrame(frameSeconds_);
   audio_->update(frameSeconds_);
 }
@@ -95,16 +120,17 @@ float WindowGame::mouseScale() const {
 void WindowGame::pollInput() {
   Engine& engine = Engine::instance();
   platform::Scene* scene = engine.scene();
-  const platform::ui::CanvasFit fit = platform::ui::CanvasFit::forWindow(float(window_->width()), float(window_->height()));
+  const platform::ui::CanvasFit fit = canvasFit();
   if (scene) {
     layout_.build(*scene, fit);
   } else {
     layout_.clear();
   }
-  // Fingers held on the last scene's widgets let go of them with it.
+  // Fingers held on the last scene's widgets let go of them with it, and its advert card goes.
   if (engine.scenes().switchCount() != seenSceneSwitches_) {
     seenSceneSwitches_ = engine.scenes().switchCount();
     input_.releaseAll(layout_);
+    adsView_.sceneEnded();
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
@@ -119,8 +145,15 @@ void WindowGame::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: Engine::instance().requestQuit(); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll(layout_);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input_.releaseAll(layout_);
+        // A level left running behind another window is lost unseen: the player comes back
+        // to the pause menu instead. Only the pause button is pressed, never a back button.
+        pressShortcut({"pause"});
+      }
       break;
+    case SDL_KEYDOWN: handleKey(event.key); break;
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches also arrive as mouse clicks; the finger events below carry them.
@@ -149,6 +182,58 @@ void WindowGame::handle(const SDL_Event& event) {
     }
     default: break;
   }
+}
+
+void WindowGame::handleKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  const SDL_Keycode code = key.keysym.sym;
+  const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+  if (code == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT))) {
+    toggleFullscreen();
+  } else if (code == SDLK_ESCAPE) {
+    goBack();
+  } else if (enter && !adsView_.cardVisible()) {
+    pressShortcut({"confirm"});
+  }
+}
+
+void WindowGame::handlePadButton(const SDL_ControllerButtonEvent& button) {
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_B: goBack(); break;
+    case SDL_CONTROLLER_BUTTON_START: goBack(); break;  // pauses a level, resumes a paused one
+    case SDL_CONTROLLER_BUTTON_A:
+      if (!adsView_.cardVisible()) pressShortcut({"confirm"});
+      break;
+    default: break;
+  }
+}
+
+// Esc and the pad's B: an open advert card closes first, as its close button would; otherwise
+// the topmost of the pause button and the shown panel's back button.
+void WindowGame::goBack() {
+  if (adsView_.cardVisible()) {
+    adsView_.close();
+    return;
+  }
+  pressShortcut({"back", "pause"});
+}
+
+bool WindowGame::pressShortcut(std::initializer_list<std::string_view> roles) {
+  if (adsView_.cardVisible()) return false;  // the card is modal: keys reach nothing under it
+  platform::Button* button = platform::ui::shortcutButton(layout_, roles);
+  return button && button->tap();
+}
+
+bool WindowGame::fullscreen() const {
+  return (SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowGame::toggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_->sdlWindow(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    platform::debugLog(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+    return;
+  }
+  platform::debugLog(fullscreen() ? "window: fullscreen" : "window: windowed");
 }
 
 void WindowGame::routePointer(PointerPhase phase, int finger, glm::vec2 position) {
@@ -184,7 +269,8 @@ bool WindowGame::screenshot(const std::string& file, std::string& error) {
     error = "screenshot: no scene to draw";
     return false;
   }
-  presenter_->draw(*scene, window_->fullViewport(), &input_, &adsView_);
+  const Presenter::OverlayPainter notices = paintNotice;  // what the player sees, without the console
+  presenter_->draw(*scene, window_->fullViewport(), &input_, &adsView_, &notices);
   return savePicture(*window_, file, error);
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 // The game in a window: real frame time, SDL's events as fingers, keys and pads, the
 // picture of every frame, the in-window console and screenshots of what is on screen.
+// Desktop keys stand for the shown screen's buttons (see Button::shortcut): Esc pauses and
+// resumes a level and goes back in the menus, Enter presses the shown panel's main button,
+// F11 and Alt+Enter toggle fullscreen; a game controller's B goes back, A confirms and Start
+// pauses; a level pauses when the window loses focus.
 //
 //   auto game = WindowGame::open(ads, device, audio, error);
 //   game->attach();                  // the engine's input and draw phases
 //   while (!quit) game->runFrame();  // input -> engine frame -> draw -> swap
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -49,10 +55,16 @@ class WindowGame {
   void detach();
   // One frame of real time.
   void runFrame();
-  // The picture of the current frame, without the console over it.
+  // The picture of the current frame, its notice included, without the console over it.
   bool screenshot(const std::string& file, std::string& error);
 
   ConsoleOverlay& console() { return console_; }
+  // What the console's `touch` and `adcard` tap: the window's own fingers and adverts.
+  platform::ui::UiInput& uiInput() { return input_; }
+  platform::HouseAdsView& adsView() { return adsView_; }
+  platform::ui::CanvasFit canvasFit() const;
+  bool fullscreen() const;
+  void toggleFullscreen();
   // Seconds since the window opened.
   double now() const;
 
@@ -62,6 +74,11 @@ class WindowGame {
   void pollInput();
   void handle(const SDL_Event& event);
   void routePointer(platform::ui::PointerPhase phase, int finger, glm::vec2 position);
+  void handleKey(const SDL_KeyboardEvent& key);
+  void handlePadButton(const SDL_ControllerButtonEvent& button);
+  // Presses the button a key stands for, as a finger would; false when none is there.
+  bool pressShortcut(std::initializer_list<std::string_view> roles);
+  void goBack();
   int fingerSlot(SDL_FingerID finger, bool claim);
   void drawFrame(platform::Scene& scene);
   double takeFrameTime();

@@ -15,6 +15,10 @@
 #include "game/props/obstacle_blinking.h"
 #include "game/props/rotate.h"
 #include "game/props/sound_play_time.h"
+#include "game/racing/camera_dolly.h"
+#include "game/racing/race_briefing.h"
+#include "game/racing/race_standings.h"
+#include "game/racing/racing_fail_win.h"
 
 namespace game {
 
@@ -35,6 +39,10 @@ void registerGameTypes(platform::Registry& registry) {
   registry.add<Rotate>("Rotate");
   registry.add<SoundPlayTime>("SoundPlayTime");
   registry.add<AntiRollBar>("AntiRollBar");
+  registry.add<RacingFailWin>("RacingFailWin");
+  registry.add<RaceStandings>("RaceStandings");
+  registry.add<CameraDolly>("CameraDolly");
+  registry.add<RaceBriefing>("RaceBriefing");
 }
 
 }  // namespace game

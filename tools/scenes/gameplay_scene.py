@@ -7,10 +7,13 @@ and only ever shows what that mode needs, so every level root and every car star
 hidden here. Run it again after changing any of the modules beside it and commit the
 files it writes (CI does not run it).
 """
+import career_levels
 import city
 import hud
 import parking_levels
 import proparking_levels
+import racing_hud
+import racing_levels
 import traffic
 import vehicles
 from scene_json import obj, remove_stale_prefabs, write_prefab, write_scene
@@ -52,10 +55,11 @@ def cameras():
     main = obj("MainCamera", about="kivcam: follows the player's car.", position=[0, 8, 20], rotation=[-20, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 60, "depth": 0, "farClip": 520},
                            {"type": "FollowCamera", "target": "/PlayerCar", "height": 6, "distance": 10}])
+    # The map stops short of the top edge: the top-right banner lies above it, clear of it.
     minimap = obj("MinimapCamera", about="minimap: a top-down map in the corner, over the main picture.",
                   position=[0, 260, 0], rotation=[-90, 0, 0],
                   components=[{"type": "Camera", "orthographic": True, "orthographicSize": 140, "depth": 5,
-                               "overlay": True, "viewportOrigin": [0.77, 0.6, 0], "viewportSize": [0.21, 0.37, 0],
+                               "overlay": True, "viewportOrigin": [0.77, 0.55, 0], "viewportSize": [0.21, 0.36, 0],
                                "farClip": 400}])
     return [main, minimap]
 
@@ -67,7 +71,7 @@ def environment():
                                    "fogStart": 140, "fogEnd": 480}])
 
 
-def manager():
+def manager(racing_fields):
     park = ["/ParkingLevels/Parking%02d" % n for n in range(1, 11)]
     pro = ["/ProParkingLevels/ProParking%02d" % n for n in range(1, 11)]
     return obj("GameManager", components=[{"type": "SceneLoader"}, {
@@ -100,18 +104,22 @@ def manager():
         "kivcamera": "/MainCamera",
         "levelno": "/Canvas/HUD/LevelBox/Number",
         "playe": "/PlayerCar",
+        **racing_fields,
     }])
 
 
 def main():
     parking, pro = level_roots()
-    objects = [manager(), environment(), sounds()] + cameras() + [
+    races, racing_fields = racing_levels.racing_levels()
+    gm, police_car, canvas = manager(racing_fields), vehicles.player_car(), racing_hud.add_to(hud.canvas())
+    career = career_levels.dress(gm, police_car, canvas)
+    objects = [gm, environment(), sounds()] + cameras() + [
         city.city(traffic.ai_cars()),
         proparking_levels.yard(),
-        parking, pro,
-        vehicles.player_car(),
-        vehicles.race_car(),
-        hud.canvas(),
+        parking, pro, races, career,
+        police_car,
+        racing_levels.race_car(),
+        canvas,
     ]
     write_scene("gameplay", {
         "name": "gameplay",

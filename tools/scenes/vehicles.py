@@ -1,5 +1,5 @@
-"""The player's car (GameManager.cars[0]) with its celebration camera and fireworks, and
-the race car (cars[1]). Both start hidden: set-up shows the one a mode drives."""
+"""The player's car (GameManager.cars[0]) with its celebration camera and fireworks. It
+starts hidden: set-up shows it in the modes it drives (the race car is racing_levels')."""
 import math
 
 from scene_json import obj, shape
@@ -60,7 +60,3 @@ def player_car():
          "Chance": "/Canvas/HUD/ChanceBar/Count"},
     ], children=[celebration_camera(), fireworks(), backdrop_camera()] + [wheel_spinner(w) for w in WHEELS])
 
-
-def race_car():
-    return obj("RaceCar", about="cars[1]: the racing mode's car; racing content comes later.", prefab="car_blue",
-               active=False, position=[-5, 0, -100], components=[{"type": "CarController", "playerControlled": True}])

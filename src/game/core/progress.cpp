@@ -1,12 +1,17 @@
 #include "game/core/progress.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/store/store.h"
 
 namespace game {
 namespace {
 
+// Saturates at the store's largest integer: a rich player keeps the most cash there is rather
+// than wrapping round to a debt.
 void addToInt(platform::SettingsStore& store, std::string_view key, int amount) {
-  store.setInt(key, store.getInt(key) + amount);
+  store.setInt(key, saturatingAdd(store.getInt(key), amount));
 }
 
 void unlockNext(platform::SettingsStore& store, std::string_view progressKey, int levelIndex) {
@@ -15,14 +20,23 @@ void unlockNext(platform::SettingsStore& store, std::string_view progressKey, in
 
 }  // namespace
 
+int saturatingAdd(int value, int amount) {
+  long long sum = static_cast<long long>(value) + amount;
+  sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return static_cast<int>(sum);
+}
+
 void recordWin(platform::SettingsStore& store, std::string_view progressKey, int levelIndex, RewardOrder order) {
-  if (order == RewardOrder::CashFirst) {
-    addToInt(store, kTotalCashKey, kWinReward);
-    unlockNext(store, progressKey, levelIndex);
-  } else {
-    unlockNext(store, progressKey, levelIndex);
-    addToInt(store, kTotalCashKey, kWinReward);
-  }
+  // One commit for both: a game killed between them must not keep the unlock and lose the cash.
+  store.commitTogether([&] {
+    if (order == RewardOrder::CashFirst) {
+      addToInt(store, kTotalCashKey, kWinReward);
+      unlockNext(store, progressKey, levelIndex);
+    } else {
+      unlockNext(store, progressKey, levelIndex);
+      addToInt(store, kTotalCashKey, kWinReward);
+    }
+  });
 }
 
 float storedVolume(const platform::SettingsStore& store) {

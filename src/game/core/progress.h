@@ -22,14 +22,17 @@ inline constexpr int kLevelsPerMode = 10;
 // Game modes as `MainMenu.ModeNo` holds them.
 enum Mode : int { kCareer = 0, kParking = 1, kProParking = 2, kRacing = 3 };
 
-// Career wins pay first and unlock after; the other modes unlock first. Both orders are
-// kept because each write is committed on its own.
+// Career wins pay first and unlock after; the other modes unlock first. Both writes of a win
+// are committed together, in this order.
 enum class RewardOrder { CashFirst, UnlockFirst };
 
 // A won level: "TotalCash" grows by 1000 (also on a replay), and the mode's progress
-// counter grows by exactly one when the won level's index is not below it.
+// counter grows by exactly one when the won level's index is not below it; both or neither.
 void recordWin(platform::SettingsStore& store, std::string_view progressKey, int levelIndex,
                RewardOrder order = RewardOrder::UnlockFirst);
+
+// value + amount, held at the int's bounds instead of wrapping.
+int saturatingAdd(int value, int amount);
 
 // The stored volume, 1 when none was ever stored.
 float storedVolume(const platform::SettingsStore& store);

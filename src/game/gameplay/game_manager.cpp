@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/scene_actions.h"
@@ -149,6 +150,8 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& type) {
       .operation("restartm", &GameManager::restartm)
       .operation("Home", &GameManager::Home)
       .operation("levelFailed", &GameManager::levelFailed);
+  describeCareerIntros(type);
+  describeRaceStarts(type);
 }
 
 // ---- Scene start ----
@@ -239,15 +242,32 @@ void GameManager::placeCar(Transform* startPoint) {
   if (auto* body = car->gameObject().getComponent<platform::RigidBody>()) body->resetToTransform();
 }
 
-Sequence GameManager::careerIntro(int /*levelNumber*/) { return Sequence(); }
-
-Sequence GameManager::raceStart(int /*levelNumber*/) { return Sequence(); }
 
 // ---- Every frame ----
 
 void GameManager::Update() {
   if (const int* index = levelIndexOf(MainMenu::ModeNo)) i = *index + 1;
   if (levelno) levelno->text = std::to_string(i);
+  // Under a win or fail panel there is nothing left to pause: the panel's own buttons lead on.
+  if (outcomePanelShown()) hide(pausebtan);
+}
+
+bool GameManager::outcomePanelShown() const {
+  auto shown = [](const platform::GameObject* panel) { return panel && panel->activeInHierarchy(); };
+  if (shown(failPanel)) return true;
+  return playe && (shown(playe->failpanelpark) || shown(playe->WinPanelpark) || shown(playe->WinPanel));
+}
+
+bool GameManager::decideOutcome(bool won) {
+  if (outcome_ != Outcome::Undecided) return false;
+  outcome_ = won ? Outcome::Won : Outcome::Lost;
+  return true;
+}
+
+bool GameManager::startLeaving() {
+  if (leaving_) return false;
+  leaving_ = true;
+  return true;
 }
 
 // ---- Buttons ----
@@ -255,20 +275,27 @@ void GameManager::Update() {
 void GameManager::pausebtn() {
   requestInterstitial();
   AudioListener::setVolume(0.f);
+  if (!paused_) timeScaleBeforePause_ = Time::timeScale();
+  paused_ = true;
   Time::setTimeScale(0.f);
 }
 
 void GameManager::Resbtn() {
-  Time::setTimeScale(1.f);
+  Time::setTimeScale(paused_ ? timeScaleBeforePause_ : 1.f);
+  paused_ = false;
   restoreStoredVolume();
 }
 
 void GameManager::ok() {
   Time::setTimeScale(1.f);
+  paused_ = false;
   show(controllerBtns);
 }
 
-void GameManager::ook() { Time::setTimeScale(1.f); }
+void GameManager::ook() {
+  Time::setTimeScale(1.f);
+  paused_ = false;
+}
 
 void GameManager::seatbealt() {
   show(BELT);
@@ -295,7 +322,9 @@ void GameManager::ButtonClick() {
   if (clickCounter == 1) Tilt();
 }
 
-void GameManager::restart() { startSequence(restartm()); }
+void GameManager::restart() {
+  if (startLeaving()) startSequence(restartm());
+}
 
 void GameManager::nextLevel() {
   const int mode = MainMenu::ModeNo;
@@ -304,17 +333,23 @@ void GameManager::nextLevel() {
     platform::debugLog("GameManager.nextLevel: MainMenu.ModeNo " + std::to_string(mode) + " is no game mode");
     return;
   }
-  // Only the mode being played counts: another mode's last level must not end this one.
+  if (!startLeaving()) return;
+  // Only the mode being played counts: another mode's last level must not end this one. An
+  // index past the last level (a stale one) goes to the menu too, never to a level that is not there.
   const LevelRoots roots = levelRootsOf(*this, mode);
-  if (*index == static_cast<int>(roots.list->size()) - 1) {
+  if (*index >= static_cast<int>(roots.list->size()) - 1) {
     loadSceneNow("MainMenu");
     return;
   }
   *index += 1;
+  // A pause behind the win panel would hold the sequence's wait for ever.
+  Time::setTimeScale(1.f);
   startSequence(level());
 }
 
-void GameManager::home() { startSequence(Home()); }
+void GameManager::home() {
+  if (startLeaving()) startSequence(Home());
+}
 
 // ---- Sequences ----
 
@@ -349,6 +384,8 @@ Sequence GameManager::Home() {
 }
 
 Sequence GameManager::levelFailed() {
+  if (!decideOutcome(false)) co_return;  // the level was won first
+  hide(pausebtan);
   co_await wait(2.0);
   show(failPanel);
   Time::setTimeScale(0.f);

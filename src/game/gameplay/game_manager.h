@@ -18,6 +18,7 @@ namespace game {
 
 class SceneLoader;
 class player;
+struct RaceStartLevel;
 
 class GameManager : public platform::Behaviour {
  public:
@@ -41,11 +42,28 @@ class GameManager : public platform::Behaviour {
   void nextLevel();
   void home();
 
+  // A level is decided once: the first win or loss to start holds, and a later one does nothing
+  // (a cone after the winning park, a goal reached while the fail panel comes). True for the
+  // first, which goes ahead; every outcome of the level asks before it starts.
+  bool decideOutcome(bool won);
+  bool outcomeDecided() const { return outcome_ != Outcome::Undecided; }
+
   // Timed sequences.
   platform::Sequence level();
   platform::Sequence restartm();
   platform::Sequence Home();
   platform::Sequence levelFailed();
+  // The career missions' intros, one per level (career/mission_intros.cpp).
+  platform::Sequence level1();
+  platform::Sequence level2();
+  platform::Sequence level3();
+  platform::Sequence level4();
+  platform::Sequence level5();
+  platform::Sequence level6();
+  platform::Sequence level7();
+  platform::Sequence level8();
+  platform::Sequence level9();
+  platform::Sequence level10();
 
   platform::GameObject* fakecar1 = nullptr;
   platform::GameObject* fakecar2 = nullptr;
@@ -99,9 +117,9 @@ class GameManager : public platform::Behaviour {
   // The live manager of the current gameplay scene; set when that scene starts.
   static inline GameManager* mnger = nullptr;
   platform::FollowCamera* kivcamera = nullptr;
-  platform::GameObject* RacemodeCamera = nullptr;
-  platform::GameObject* InstPanelRaceMode = nullptr;
-  platform::GameObject* contdowm = nullptr;
+  std::vector<platform::GameObject*> RacemodeCamera;
+  std::vector<platform::GameObject*> InstPanelRaceMode;
+  std::vector<platform::GameObject*> contdowm;
   std::vector<platform::GameObject*> man;
   platform::TextLabel* levelno = nullptr;
   player* playe = nullptr;
@@ -114,6 +132,18 @@ class GameManager : public platform::Behaviour {
 
  private:
   SceneLoader* sceneLoader = nullptr;
+  enum class Outcome { Undecided, Won, Lost };
+  Outcome outcome_ = Outcome::Undecided;
+  // Set by the first of restart, next level and home: the level is on its way out, and a
+  // second tap on any of them must not start another change (a double NEXT skipping a level).
+  bool leaving_ = false;
+  // The time scale a pause found, to resume to: a briefing paused and resumed stays frozen
+  // until its own button is pressed. Forgotten when a briefing is dismissed under the pause.
+  bool paused_ = false;
+  float timeScaleBeforePause_ = 1.f;
+
+  bool startLeaving();
+  bool outcomePanelShown() const;
 
   void setUpCareer(int levelIndex);
   void setUpParking(int levelIndex);
@@ -121,11 +151,27 @@ class GameManager : public platform::Behaviour {
   void setUpRacing(int levelIndex);
   void placeCar(platform::Transform* startPoint);
 
-  // Where the career missions' intros ("level1".."level10") and the racing starts
-  // ("racelvl1".."racelvl10") plug in. They are scripted with the gameplay scene's levels
-  // and do not exist yet: both return no sequence, and Start runs nothing for them.
+  // The intro of career level 1..10 (career/mission_intros.cpp); no sequence for another
+  // number.
   platform::Sequence careerIntro(int levelNumber);
+
+  // The race starts (src/game/racing/race_start.cpp): `raceStart(n)` is `racelvl<n>`, no
+  // sequence for a level number outside 1..10.
   platform::Sequence raceStart(int levelNumber);
+  platform::Sequence racelvl1();
+  platform::Sequence racelvl2();
+  platform::Sequence racelvl3();
+  platform::Sequence racelvl4();
+  platform::Sequence racelvl5();
+  platform::Sequence racelvl6();
+  platform::Sequence racelvl7();
+  platform::Sequence racelvl8();
+  platform::Sequence racelvl9();
+  platform::Sequence racelvl10();
+  platform::Sequence raceStartSequence(const RaceStartLevel& level);
+  void placeRaceCar();
+  void releaseOpponents();
+  static void describeRaceStarts(platform::TypeBuilder<GameManager>& type);
 };
 
 }  // namespace game

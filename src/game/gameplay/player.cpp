@@ -1,7 +1,9 @@
 #include "game/gameplay/player.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "game/career/career.h"
 #include "game/core/progress.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/scene_actions.h"
@@ -99,6 +101,7 @@ void player::describe(platform::TypeBuilder<player>& type) {
       .field("fireworks", &player::fireworks)
       .field("scenes", &player::scenes)
       .operation("LevelFailed", &player::LevelFailed);
+  describeCareerOutcomes(type);
 }
 
 void player::Start() { showChances(); }
@@ -113,7 +116,7 @@ Sequence player::triggerEntered(GameObject* other) {
   const std::string tag = other->tag();
   if (tag == "fireWork") startIfAny(careerScene("Fire"));
   if (tag == "Mover") moveOnto(*other);
-  if (tag == "win") {
+  if (tag == "win" && decide(true)) {
     celebrateParkingWin();
     co_await wait(5.0);
     hide(camcar);
@@ -121,7 +124,7 @@ Sequence player::triggerEntered(GameObject* other) {
     recordParkingWin(kParkingProgressKey, Level_Selection::parkinglevel);
     requestInterstitial();
   }
-  if (tag == "proparrkingwin") {
+  if (tag == "proparrkingwin" && decide(true)) {
     celebrateProParkingWin();
     co_await wait(2.0);
     showParkingWinPanel();
@@ -186,6 +189,7 @@ Sequence player::collisionEntered(GameObject* other) {
   const FakeCarHit* hit = fakeCarHitFor(tag);
   if (!hit) co_return;
   if (hit->waitsAFrame) co_await wait(0.0);
+  if (!decide(true)) co_return;  // the mission was already lost (the countdown ran out)
   stopFakeCar(this->*(hit->car), hit->aiDriven);
   startIfAny(careerScene(std::string(hit->tag)));
 }
@@ -194,12 +198,14 @@ void player::hitCone() {
   i -= 1;
   play(hitSound);
   showChances();
-  // Exactly at zero: further hits while the panel comes cost nothing more.
-  if (i == 0) startSequence(LevelFailed());
+  // Exactly at zero: further hits while the panel comes cost nothing more. A level already
+  // won stays won.
+  if (i == 0 && decide(false)) startSequence(LevelFailed());
 }
 
+// The count may go on below zero; the display stops at the zero that lost the level.
 void player::showChances() {
-  if (Chance) Chance->text = std::to_string(i);
+  if (Chance) Chance->text = std::to_string(std::max(i, 0));
 }
 
 void player::stopFakeCar(GameObject* fakeCar, bool aiDriven) {
@@ -212,7 +218,12 @@ void player::stopFakeCar(GameObject* fakeCar, bool aiDriven) {
 }
 
 Sequence player::LevelFailed() {
-  if (mnger) hide(mnger->controllerBtns);
+  // Every driving control goes at once, the pedals and the reverse too: the level is lost.
+  hide(contolbutton);
+  if (mnger) {
+    hide(mnger->controllerBtns);
+    hide(mnger->pausebtan);
+  }
   co_await wait(1.0);
   show(failpanelpark);
   platform::Time::setTimeScale(0.f);
@@ -224,10 +235,15 @@ void player::setCarDrag(float drag) {
   if (platform::RigidBody* body = bodyOf(playercar)) body->setDrag(drag);
 }
 
+bool player::decide(bool won) {
+  if (mnger) return mnger->decideOutcome(won);
+  if (decidedHere_) return false;
+  decidedHere_ = true;
+  return true;
+}
+
 void player::startIfAny(Sequence sequence) {
   if (sequence.valid()) startSequence(std::move(sequence));
 }
-
-Sequence player::careerScene(std::string /*name*/) { return Sequence(); }
 
 }  // namespace game

@@ -28,6 +28,26 @@ class player : public platform::Behaviour {
   // Out of chances: the controls go at once, the fail panel a second later.
   platform::Sequence LevelFailed();
 
+  // The career missions' sequences (career/mission_outcomes.cpp): the outcome of each
+  // mission's rammed fake car (level 1's is registered as "scene": the C++ name is taken
+  // by a behaviour's scene()), level six's mid-mission scene, the character swap and the
+  // fireworks.
+  platform::Sequence Scene1();
+  platform::Sequence Scene2();
+  platform::Sequence Scene3();
+  platform::Sequence Scene4();
+  platform::Sequence Scene5();
+  platform::Sequence Scene6();
+  platform::Sequence Scene7();
+  platform::Sequence Scene8();
+  platform::Sequence Scene9();
+  platform::Sequence Scene10();
+  platform::Sequence lvl6_1();
+  platform::Sequence cars();
+  platform::Sequence Fire();
+  // A mission's outcome has started in this scene: later rams start nothing.
+  bool missionWon() const { return missionWon_; }
+
   platform::GameObject* fakecar = nullptr;
   platform::GameObject* fakecarlvl2 = nullptr;
   platform::GameObject* fakecarlvl3 = nullptr;
@@ -76,12 +96,17 @@ class player : public platform::Behaviour {
   void stopFakeCar(platform::GameObject* fakeCar, bool aiDriven);
   void setCarDrag(float drag);
   void startIfAny(platform::Sequence sequence);
+  // Asks the manager whether this outcome is the level's first (see GameManager::decideOutcome).
+  bool decide(bool won);
+  bool decidedHere_ = false;  // without a manager the car keeps the decision itself
 
-  // Where the career missions' scripted scenes plug in: the firework show ("Fire"), the
-  // traffic scene ("cars"), level six's first scene ("lvl6_1") and what follows a fake
-  // car's hit (by the hit's tag). They come with the career levels and do not exist yet:
-  // this returns no sequence and nothing runs for them.
+  // The career sequence a volume or a hit starts: "Fire", "cars", "lvl6_1", or a fake
+  // car's tag for its mission's outcome (career/mission_outcomes.cpp). No sequence for
+  // an unknown name, nor for a second outcome once the mission is won, nor for level
+  // six's mid-mission scene a second time or in a level already won or lost.
   platform::Sequence careerScene(std::string name);
+  bool missionWon_ = false;
+  bool midMissionPlayed_ = false;  // level six's mid-mission scene plays once
 };
 
 }  // namespace game

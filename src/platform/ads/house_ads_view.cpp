@@ -1,11 +1,12 @@
 #include "platform/ads/house_ads_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
-#include "platform/scenefile/scenefile.h"
+#include "platform/assets/assets.h"
 
 namespace platform {
 namespace {
@@ -70,13 +71,34 @@ void HouseAdsView::update(double realSeconds) {
   requestsSeen_ = requests;
   if (cardOpen_ || !ads_.interstitialOpen()) return;
   const bool rested = !cardEverShown_ || now_ - lastClosed_ >= kSecondsBetweenCards;
-  if (fresh && rested) {
+  if (fresh && rested && !pending_) {
+    pending_ = true;
+    pendingSince_ = now_;
+  }
+  if (!pending_) {
+    ads_.closeInterstitial();  // unfilled: this request shows nothing, ever
+    return;
+  }
+  const bool settled = now_ - pendingSince_ >= kSecondsToSettle && now_ - screenChangedAt_ >= kSecondsToSettle;
+  if (settled && !buttonUnderTile_) {
+    pending_ = false;
     cardOpen_ = true;
     cardEverShown_ = true;
+    openedAt_ = now_;
     pressed_.fill(Spot::None);
     return;
   }
-  ads_.closeInterstitial();  // unfilled: this request shows nothing, ever
+  if (settled || now_ - pendingSince_ > kLongestWait) dropRequest();
+}
+
+void HouseAdsView::dropRequest() {
+  pending_ = false;
+  ads_.closeInterstitial();
+}
+
+void HouseAdsView::sceneEnded() {
+  if (pending_) dropRequest();
+  close();
 }
 
 void HouseAdsView::close() {
@@ -116,12 +138,40 @@ float coverCost(const render::Rect& spot, const ui::UiLayout& layout, const std:
   return cost;
 }
 
+// What is on screen, as far as the card cares: which widgets show where.
+std::uint64_t signatureOf(const ui::UiLayout& layout) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+  mix(std::uint64_t(layout.fit().windowWidth) << 20 | std::uint64_t(layout.fit().windowHeight));
+  for (const ui::UiNode& node : layout.nodes()) {
+    mix(reinterpret_cast<std::uintptr_t>(node.object));
+    for (float v : {node.rect.x, node.rect.y, node.rect.width, node.rect.height}) mix(std::uint64_t(std::lround(v)));
+  }
+  return hash;
+}
+
 }  // namespace
 
 void HouseAdsView::arrange(const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) {
   fit_ = layout.fit();
   bannerLeft_ = clearestSpot(true, layout, minimaps);
   bannerRight_ = clearestSpot(false, layout, minimaps);
+  const std::uint64_t signature = signatureOf(layout);
+  if (signature != screenSignature_) {
+    screenSignature_ = signature;
+    screenChangedAt_ = now_;
+  }
+  buttonUnderTile_ = buttonUnderATile(layout);
+}
+
+bool HouseAdsView::buttonUnderATile(const ui::UiLayout& layout) const {
+  for (const ui::UiNode& node : layout.nodes()) {
+    if (!node.takesFingers()) continue;
+    for (int game : {0, 1}) {
+      if (overlapArea(node.rect, gameTileRect(game)) > 0.0f) return true;
+    }
+  }
+  return false;
 }
 
 // From the corner inwards to the middle of the top edge; the first spot that covers nothing
@@ -176,6 +226,8 @@ render::Rect HouseAdsView::playButtonRect(int game) const {
 HouseAdsView::Spot HouseAdsView::spotAt(glm::vec2 position) const {
   if (cardOpen_) {
     if (closeButtonRect().contains(position)) return Spot::Close;
+    // A tap in the card's first moment was aimed at what lay there before it.
+    if (!tilesTakeTaps()) return Spot::Card;
     if (gameTileRect(0).contains(position)) return Spot::Game0;
     if (gameTileRect(1).contains(position)) return Spot::Game1;
     return Spot::Card;  // the card is modal: anywhere else on screen is still its

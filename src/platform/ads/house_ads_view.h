@@ -6,14 +6,22 @@
 //             every spot covers something, the one that covers the least, buttons counting far
 //             more than panels, text and the minimap. A tap opens the game's store page.
 //   The card  an interstitial promoting both games with a close button, over a dimmed screen.
-//             It opens only on a request made that very frame, so it never comes up later over
-//             a level being played; requests between cards that come too soon (kSecondsBetweenCards)
-//             go unfilled, as an ad network's would. While it is open it takes every finger; a
-//             tap on a game opens its page and closes the card, the close button just closes it.
+//             It must never catch a tap meant for the game. A request waits until the screen it
+//             interrupts has settled (nothing on it moved or changed for kSecondsToSettle), so
+//             the player sees the new screen first and then the card; a request whose screen
+//             does not settle soon (kLongestWait), or whose screen ends, goes unfilled, so it
+//             never comes up later over a level being played. Nor does it open over a menu with
+//             a button where a game's tile would lie: a tap aimed at that button would open a
+//             store page. Requests that come too soon after a card (kSecondsBetweenCards) go
+//             unfilled too, as an ad network's would; every request is still counted. While it
+//             is open it takes every finger; for its first moment (kSecondsBeforeTilesTakeTaps)
+//             its game tiles take no tap, after that a tap on a game opens its page and closes
+//             the card; the close button just closes it. The end of its scene closes it.
 // The names and pages come from assets/settings/links.json (the menus' links); without the
 // file the adverts still show, without text, and open nothing.
 // Geometry is in window pixels, from the UI's canvas fit, so tests need no window.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +56,12 @@ class HouseAdsView : public ui::PointerLayer {
  public:
   // Real seconds that must pass after a card is closed before another request is filled.
   static constexpr double kSecondsBetweenCards = 60.0;
+  // Real seconds the screen must stay unchanged before a requested card shows over it.
+  static constexpr double kSecondsToSettle = 0.6;
+  // A request still waiting after this long is dropped.
+  static constexpr double kLongestWait = 4.0;
+  // Real seconds after the card opens in which its game tiles ignore taps.
+  static constexpr double kSecondsBeforeTilesTakeTaps = 1.0;
   // Reference pixels.
   static constexpr float kBannerWidth = 300.0f;
   static constexpr float kBannerHeight = 48.0f;
@@ -59,8 +73,11 @@ class HouseAdsView : public ui::PointerLayer {
   // `device` may be null (nothing opens). Both must outlive the view.
   HouseAdsView(AdService& ads, DeviceService* device, HouseAdLinks links);
 
-  // Once a frame, before input, with real time: fills or drops new interstitial requests.
+  // Once a frame, before input, with real time: takes new interstitial requests and opens the
+  // card once its screen has settled, or drops them.
   void update(double realSeconds);
+  // The scene the card or its request belonged to is gone: the card closes, a request is dropped.
+  void sceneEnded();
   // The window's fit and what lies under the adverts (the UI, and the minimaps' corners in
   // window pixels), for the geometry below: once a frame, before drawing. Input uses the
   // geometry of the frame last drawn, which is what the player saw.
@@ -70,6 +87,10 @@ class HouseAdsView : public ui::PointerLayer {
   bool bannerLeftVisible() const { return ads_.bannerLeftShown(); }
   bool bannerRightVisible() const { return ads_.bannerRightShown(); }
   bool cardVisible() const { return cardOpen_; }
+  // A request taken and waiting for its screen to settle.
+  bool cardPending() const { return pending_; }
+  // The game tiles take taps (the card has been open long enough).
+  bool tilesTakeTaps() const { return cardOpen_ && now_ - openedAt_ >= kSecondsBeforeTilesTakeTaps; }
   render::Rect bannerLeftRect() const { return bannerLeft_; }
   render::Rect bannerRightRect() const { return bannerRight_; }
   render::Rect cardRect() const;
@@ -87,6 +108,8 @@ class HouseAdsView : public ui::PointerLayer {
  private:
   enum class Spot { None, Card, Close, Game0, Game1, BannerLeft, BannerRight };
   Spot spotAt(glm::vec2 position) const;
+  void dropRequest();
+  bool buttonUnderATile(const ui::UiLayout& layout) const;
   void openGame(int game);
   float px(float referencePixels) const { return referencePixels * fit_.scale; }
   render::Rect bannerSpot(bool left, float fromSide) const;
@@ -100,6 +123,12 @@ class HouseAdsView : public ui::PointerLayer {
   render::Rect bannerRight_;
   bool cardOpen_ = false;
   bool cardEverShown_ = false;
+  bool pending_ = false;
+  double pendingSince_ = 0.0;
+  double openedAt_ = 0.0;
+  std::uint64_t screenSignature_ = 0;  // of the frame last arranged
+  double screenChangedAt_ = 0.0;
+  bool buttonUnderTile_ = false;
   int requestsSeen_ = 0;
   double now_ = 0.0;
   double lastClosed_ = 0.0;

@@ -648,6 +648,13 @@ void uiTap(Canvas& canvas) {
   addSweep(canvas, {0.0, 0.08, 1250.0, 820.0, 0.012, {0.0015, 0.02, 0.0, 0.02}, 1.0f, {1.0f, 0.18f, 0.05f}});
 }
 
+void levelBeat(Canvas& canvas) {
+  // The level panel's beat: a soft low marimba note with a touch of its octave, round and warm
+  // where a button's tap is short and bright, so four of them never pass for phantom taps.
+  const Timbre marimba{{1.0f, 0.0f, 0.0f, 0.25f}, {0.004, 0.32, 0.0, 0.08}, 6.0};
+  addNote(canvas, marimba, {0.0, 0.4, midiHz(55), 0.55f, kCentre});
+}
+
 void victory(Canvas& canvas) {
   // A short happy jingle: a major arpeggio up to the octave, the top note held over its chord.
   const Timbre bell{{1.0f, 0.45f, 0.3f, 0.15f, 0.08f, 0.04f}, {0.003, 0.35, 0.0, 0.06}, 4.0};
@@ -700,6 +707,7 @@ const Recipe kRecipes[] = {
     {"win_sting", 2.25, false, winSting},
     {"seatbelt", 0.2, false, seatbelt},
     {"ui_tap", 0.09, false, uiTap},
+    {"level_beat", 0.45, false, levelBeat},
     {"engine", 1.0, true, engine},
     {"parking_bg", 4 * kParkingBar, true, parkingBackground},
     {"race_bg", 16 * kRaceBeat, true, raceBackground},

@@ -87,20 +87,22 @@ bool MixerBackend::open() {
     debugLog("audio: the sound device is already held by another mixer backend; sound stays off here");
     return false;
   }
+  // The sound library reports a missing card in many lines of its own; our one line says it.
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    debugLog("audio: no sound device (SDL audio: " + sdlError() + "); playing silently");
+    warnLog("audio: no sound device (SDL audio: " + sdlError() + "); playing silently");
     return false;
   }
   // No format changes allowed: SDL converts for the device, and our effect writes exactly this.
   if (Mix_OpenAudioDevice(ClipSynth::kSampleRate, AUDIO_S16SYS, ClipSynth::kChannels, kBufferFrames, nullptr, 0) != 0) {
-    debugLog("audio: no sound device (SDL_mixer: " + sdlError() + "); playing silently");
+    warnLog("audio: no sound device (SDL_mixer: " + sdlError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   const Uint32 carrierBytes = static_cast<Uint32>(carrierSamples_.size() * sizeof(int16_t));
   carrier_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(carrierSamples_.data()), carrierBytes);
   if (!carrier_) {
-    debugLog("audio: could not set up the mixer (" + sdlError() + "); playing silently");
+    warnLog("audio: could not set up the mixer (" + sdlError() + "); playing silently");
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -34,9 +34,9 @@ void Sequence::promise_type::unhandled_exception() noexcept {
   try {
     throw;
   } catch (const std::exception& e) {
-    debugLog(std::string("sequence ended by an error: ") + e.what());
+    warnLog(std::string("sequence ended by an error: ") + e.what());
   } catch (...) {
-    debugLog("sequence ended by an unknown error");
+    warnLog("sequence ended by an unknown error");
   }
 }
 

@@ -4,12 +4,21 @@
 // "error: ..." and the run goes on. Scripts end with exit code 0 only if every command
 // succeeded.
 //
+// Commands are a table: each is a name, the usage `help` prints, whether it prints a
+// result, and one small function. The console itself brings the commands on scenes and
+// objects; the program adds those of the services it wires (settings, adverts, device,
+// cars, touch, screenshots), so each service's commands live beside the code that picks it.
+//
 // REF: `Class.member...` starts at the first live instance of a behaviour class, or at
 // its statics (`MainMenu.ModeNo`); `/Root/Child` starts at a scene path. `.member` follows
 // fields and object properties (.active .activeSelf .tag .name .childCount .children[i],
 // a behaviour's .enabled), `[i]` indexes a list, `:Type` moves to a component of that type
-// on the object at hand, and `."name"` reaches a quoted member (an animator's flag).
+// on the object at hand (`:Type[i]` to the i-th of them), and `."name"` reaches a quoted
+// member (an animator's flag).
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,32 +27,79 @@
 
 namespace platform {
 
-// What other services add to the console once they exist. Unset hooks answer with an error.
+// A command line split into words; words[0] is the command's name.
+using Words = std::vector<std::string>;
+// Where a command appends its result lines.
+using Output = std::vector<std::string>;
+
+struct Command {
+  std::string name;
+  std::string usage;  // as `help` prints it: "teleport REF X Y Z [YAW]"
+  bool prints = false;  // prints a result (some only in one form, as `prefs KEY`)
+  std::function<void(const Words& words, Output& out)> run;
+};
+
+// What a command throws to fail; its message becomes the "error: ..." line.
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void fail(const std::string& message);
+
+// Reading a command's words, for the console's own commands and those added elsewhere.
+// Each fails the command with a message naming what was wrong.
+namespace args {
+// Fails with "usage: USAGE" unless there are at least `count` words after the name.
+void need(const Words& words, std::size_t count, std::string_view usage);
+std::optional<double> parseNumber(const std::string& text);  // finite numbers only
+std::optional<int> parseInt(const std::string& text);
+// "WHAT must be a number, got 'TEXT'".
+float number(const std::string& text, std::string_view what);
+// "WHAT takes a whole number" unless `text` is one.
+int wholeNumber(const std::string& text, std::string_view what);
+// `on` or `off`; anything else fails with "usage: USAGE".
+bool onOff(const std::string& text, std::string_view usage);
+}  // namespace args
+
+// The scene a command works on; fails when none is loaded.
+Scene& currentScene();
+// What a REF names, printed as the console prints it.
+Value readRef(const std::string& ref);
+// The object a REF names (a behaviour stands for its object); fails when it names none.
+GameObject& objectAt(const std::string& ref);
+
+// What the program lends the console's own commands.
 struct ConsoleHooks {
   // Runs one frame of the given length (the program's loop).
   std::function<void(double seconds)> runFrame;
   double frameSeconds = 1.0 / 60.0;
-  std::function<bool(const std::string& file, std::string& error)> screenshot;
-  std::function<bool(float throttle, float steer, float brake, std::string& error)> drive;
-  std::function<bool(bool on, std::string& error)> autopilot;
-  std::function<std::string()> scheme;
   // After `teleport` moved an object: lets physics put its body there with no velocity.
   std::function<void(GameObject& object)> teleported;
-  // Scene names that `load` accepts beyond the build (shipped scenes under assets/scenes).
-  std::function<bool(const std::string& name)> loadShipped;
 };
 
 class Console {
  public:
+  // The console's own commands: frames, advance, scene, help, loading, get, set, call, tap,
+  // slide, active, pos, rot, teleport, tagged, timescale, log, quit.
+  Console();
+
+  // Adds a command, or replaces the one of the same name.
+  void add(Command command);
+  const Command* find(std::string_view name) const;
+  // In the order they were added.
+  const std::vector<Command>& commands() const { return commands_; }
+
   ConsoleHooks& hooks() { return hooks_; }
 
   // Runs one line. Result lines (or one "error: ..." line) are appended to `out`.
   // Returns false when the command failed.
-  bool execute(std::string_view line, std::vector<std::string>& out);
+  bool execute(std::string_view line, Output& out);
   // `quit` was given.
   bool quitRequested() const { return quit_; }
 
  private:
+  void addOwnCommands();
+
+  std::vector<Command> commands_;
   ConsoleHooks hooks_;
   bool quit_ = false;
 };

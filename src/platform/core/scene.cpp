@@ -229,6 +229,7 @@ AsyncLoad::~AsyncLoad() {
 
 float AsyncLoad::progress() const {
   if (done_.load()) return 1.f;
+  if (progressHeld_) return 0.f;
   return progress_.value();
 }
 
@@ -270,6 +271,24 @@ void SceneManager::loadSceneFile(const std::filesystem::path& file, std::string 
   pending_ = std::make_unique<Pending>(Pending{file, std::move(name)});
 }
 
+std::unique_ptr<Scene> SceneManager::build(const std::filesystem::path& file, const std::string& name,
+                                           std::string& error) {
+  if (!builder_) {
+    error = "no scene builder";
+    return nullptr;
+  }
+  LoadProgress progress;
+  std::unique_ptr<Scene> scene = builder_(file, name, progress, error);
+  if (!scene && error.empty()) error = "the scene cannot be built";
+  return scene;
+}
+
+void SceneManager::loadBuilt(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  const std::string name = scene->name();
+  pending_ = std::make_unique<Pending>(Pending{{}, name, std::move(scene)});
+}
+
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   if (buildIndexOf(name) < 0) {
     debugLog("scene '" + std::string(name) + "' is not in the build; nothing loaded");
@@ -291,8 +310,18 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     raw->progress_.report(0.9f);
     raw->prepared_.store(true);
   });
+  // Headless, nothing of the load shows until the frame's end has waited for it: what a
+  // behaviour reads of its progress must not depend on how fast the loader thread ran.
+  load->progressHeld_ = waitForLoads_;
   asyncLoads_.push_back(load);
   return load;
+}
+
+std::shared_ptr<const AsyncLoad> SceneManager::loadInFlight() const {
+  for (auto it = asyncLoads_.rbegin(); it != asyncLoads_.rend(); ++it) {
+    if (!(*it)->isDone() && !(*it)->dropped_) return *it;
+  }
+  return nullptr;
 }
 
 bool SceneManager::switchNow(const std::filesystem::path& file, const std::string& name, std::string& error) {
@@ -313,13 +342,16 @@ void SceneManager::applyPending() {
     // A synchronous load wins over loads still preparing in the background.
     for (auto& load : asyncLoads_) load->dropped_ = true;
     std::string error;
-    if (!switchNow(request->file, request->name, error)) {
-      debugLog("cannot load scene '" + request->name + "': " + error);
+    if (request->built) {
+      switchTo(std::move(request->built));
+    } else if (!switchNow(request->file, request->name, error)) {
+      warnLog("cannot load scene '" + request->name + "': " + error);
     }
   }
   for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
     auto& load = asyncLoads_[i];
     if (waitForLoads_ && load->worker_.joinable()) load->worker_.join();
+    if (!load->worker_.joinable()) load->progressHeld_ = false;
     if (!load->prepared_.load()) continue;
     if (load->dropped_) {
       load->done_.store(true);
@@ -329,7 +361,7 @@ void SceneManager::applyPending() {
     if (load->worker_.joinable()) load->worker_.join();
     if (!load->result_) {
       lastError_ = load->error_;
-      debugLog("cannot load scene '" + load->name_ + "': " + load->error_);
+      warnLog("cannot load scene '" + load->name_ + "': " + load->error_);
       load->done_.store(true);
       continue;
     }

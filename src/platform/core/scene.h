@@ -156,6 +156,7 @@ class AsyncLoad {
   std::atomic<bool> done_{false};
   std::atomic<bool> allowActivation_{true};
   bool dropped_ = false;
+  bool progressHeld_ = false;  // headless: reads 0 until the frame's end waited for the loader
   std::unique_ptr<Scene> result_;
   std::string error_;
   std::thread worker_;
@@ -171,9 +172,9 @@ class SceneManager {
   void setSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
   void setBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
-  // Headless runs wait at the frame's end for loads in flight to be prepared, so that a
-  // script sees the same frame of the switch on every machine. The work still runs on
-  // the loader thread.
+  // Headless runs wait at the frame's end for loads in flight to be prepared, and show no
+  // progress before that, so that a script sees the same progress and the same frame of the
+  // switch on every machine. The work still runs on the loader thread.
   void setWaitForLoads(bool wait) { waitForLoads_ = wait; }
 
   Scene* current() const { return current_.get(); }
@@ -184,9 +185,16 @@ class SceneManager {
   bool loadScene(int buildIndex);
   // Any scene file (the --scene flag and the console); not limited to the build.
   void loadSceneFile(const std::filesystem::path& file, std::string name);
+  // Builds a scene with the manager's builder without switching to it: null with `error` when
+  // it cannot be built. With loadBuilt, a caller can say at once why a load would fail.
+  std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::string& error);
+  // A scene from build() takes effect at the end of the frame, as loadScene's would.
+  void loadBuilt(std::unique_ptr<Scene> scene);
   // Parses and prepares the scene on a loader thread; replaces every loaded scene once
   // prepared and allowed. nullptr for a name not in the build.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // The latest asynchronous load not yet switched to or dropped; null when none is in flight.
+  std::shared_ptr<const AsyncLoad> loadInFlight() const;
 
   // Makes a scene built in code the current one at once (tests, tools).
   void adopt(std::unique_ptr<Scene> scene) { switchTo(std::move(scene)); }
@@ -215,6 +223,7 @@ class SceneManager {
   struct Pending {
     std::filesystem::path file;
     std::string name;
+    std::unique_ptr<Scene> built;  // set when the scene was built ahead
   };
   std::unique_ptr<Pending> pending_;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;

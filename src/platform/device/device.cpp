@@ -1,7 +1,9 @@
 #include "platform/device/device.h"
 
 #include "platform/core/engine.h"
+#include "platform/device/web_address.h"
 #include "platform/log/log.h"
+#include "platform/log/notice.h"
 
 namespace platform {
 
@@ -17,6 +19,16 @@ void DeviceService::setSleepTimeout(int timeout) {
 }
 
 void DeviceService::openUrl(std::string_view address) {
+  if (!isWebAddress(address)) {
+    constexpr std::size_t kShownLength = 200;
+    std::string shown(address.substr(0, kShownLength));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';  // the log takes one line
+    }
+    warnLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
+    notice::post("This page could not be opened");  // the player tapped a link: say why nothing comes
+    return;
+  }
   ++counts_.openUrl;
   openedUrls_.emplace_back(address);
   doOpenUrl(openedUrls_.back());

@@ -22,6 +22,7 @@ class DeviceService {
   virtual bool isAndroid() const { return android_; }
   // Screen sleep time-out; the platform's "never" is -1.
   void setSleepTimeout(int timeout);
+  // Only http and https addresses are opened (and counted); anything else is logged and dropped.
   void openUrl(std::string_view address);
   // Ends the program at the end of the current frame.
   void quit();
@@ -30,8 +31,8 @@ class DeviceService {
   const DeviceCounts& counts() const { return counts_; }
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   int sleepTimeout() const { return sleepTimeout_; }
-  // Tests and the console pretend to be a phone.
-  void setAndroidForTesting(bool android) { android_ = android; }
+  // What the device reports itself as (--platform; tests pretend to be a phone).
+  void setAndroid(bool android) { android_ = android; }
 
  protected:
   // What the backend really does; the headless device does nothing more than count.

@@ -13,6 +13,15 @@ namespace {
 
 constexpr const char* kOffscreenDriver = "offscreen";
 
+bool isInvisibleDriver(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, kOffscreenDriver) == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool invisibleDriverAskedFor() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && (std::strstr(asked, kOffscreenDriver) != nullptr || std::strstr(asked, "dummy") != nullptr);
+}
+
 // Picks the video driver before SDL starts it. An explicit offscreen request wins over the
 // environment; otherwise SDL_VIDEODRIVER (or SDL's own choice) decides.
 bool startVideo(bool offscreen, std::string& error) {
@@ -29,9 +38,20 @@ bool startVideo(bool offscreen, std::string& error) {
   } else {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("window: SDL video driver '") + (offscreen ? kOffscreenDriver : "default") +
-            "' did not start: " + SDL_GetError();
+  {
+    // Probing for a display that is not there makes some libraries talk on stderr; our error says it.
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = offscreen ? std::string("window: SDL video driver '") + kOffscreenDriver + "' did not start: " + SDL_GetError()
+                        : std::string("no display found (") + SDL_GetError() + ")";
+      return false;
+    }
+  }
+  // With no display SDL falls back to a driver that shows nothing; a window nobody can see is
+  // no window. Only an offscreen driver asked for (here or in SDL_VIDEODRIVER) is wanted.
+  if (!offscreen && !invisibleDriverAskedFor() && isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    error = std::string("no display found (SDL chose the '") + SDL_GetCurrentVideoDriver() + "' video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   return true;

@@ -1,12 +1,12 @@
 #include "platform/scenefile/scenefile.h"
 
 #include <map>
-#include <mutex>
+#include <unordered_map>
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/registry.h"
+#include "platform/scenefile/json_reading.h"
 
 namespace platform {
 namespace {
@@ -14,13 +14,16 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::mutex assetRootMutex;
-fs::path assetRootPath = "assets";
-
 // Past a few dozen the rest of a broken file's errors are noise.
 constexpr std::size_t kMaxErrors = 25;
-// Prefabs that include themselves would never end.
+// Prefabs within prefabs; one that includes itself is caught before this.
 constexpr int kMaxPrefabDepth = 8;
+// Objects within objects, prefabs counted in: the shipped scenes go 10 deep.
+constexpr int kMaxObjectDepth = 64;
+// The whole scene with every prefab expanded; the largest shipped one has a few thousand.
+constexpr std::size_t kMaxObjects = 50000;
+
+const char* const kIntRange = " from -2147483648 to 2147483647";
 
 bool isReferenceKind(ValueKind kind) {
   return kind == ValueKind::Object || kind == ValueKind::Transform || kind == ValueKind::Component ||
@@ -34,8 +37,8 @@ bool holdsReferences(const FieldType& type) {
 std::string describeKind(ValueKind kind) {
   switch (kind) {
     case ValueKind::Bool: return "true or false";
-    case ValueKind::Int: return "a whole number";
-    case ValueKind::Float: return "a number";
+    case ValueKind::Int: return std::string("a whole number") + kIntRange;
+    case ValueKind::Float: return "a number within float range (-3.4e38 to 3.4e38)";
     case ValueKind::String: return "a string";
     case ValueKind::Vec3: return "[x, y, z]";
     case ValueKind::Color: return "[r, g, b] or [r, g, b, a]";
@@ -55,6 +58,7 @@ class SceneFileBuilder {
   SceneFileBuilder(Scene& scene, LoadProgress* progress) : scene_(scene), progress_(progress) {}
 
   void build(const json& root, const fs::path& file) {
+    sceneFile_ = file;
     if (!root.is_object()) {
       fail(file, "", "a scene file holds one JSON object with \"objects\"");
       return;
@@ -68,8 +72,8 @@ class SceneFileBuilder {
       return;
     }
     const std::size_t count = objects->size();
-    for (std::size_t i = 0; i < count; ++i) {
-      buildObject((*objects)[i], nullptr, file, 0);
+    for (std::size_t i = 0; i < count && !tooManyObjects_; ++i) {
+      buildObject((*objects)[i], nullptr, "", file, 0, 0);
       report(0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(count));
     }
     resolveReferences();
@@ -93,6 +97,7 @@ class SceneFileBuilder {
     const FieldInfo* field;
     const json* value;
     fs::path file;
+    std::string where;  // the component's object path
   };
 
   void report(float fraction) {
@@ -106,11 +111,17 @@ class SceneFileBuilder {
     errors_.push_back(line + what);
   }
 
-  std::string fieldWhere(const Behaviour& component, const std::string& fieldName) const {
-    return component.gameObject().path() + ": " + component.type().name + "." + fieldName;
+  static std::string fieldWhere(const std::string& objectPath, const Behaviour& component,
+                                const std::string& fieldName) {
+    return objectPath + ": " + component.type().name + "." + fieldName;
   }
 
   const json* prefab(const std::string& name, const fs::path& fromFile, const std::string& where, fs::path& prefabFile) {
+    if (!scenejson::isAssetName(name)) {
+      fail(fromFile, where, "prefab name \"" + name + "\" must stay inside the assets folder (plain names, no \"..\", "
+                            "no absolute path)");
+      return nullptr;
+    }
     prefabFile = assetRoot() / "prefabs" / (name + ".json");
     auto cached = prefabs_.find(prefabFile.string());
     if (cached != prefabs_.end()) return &cached->second;
@@ -119,29 +130,64 @@ class SceneFileBuilder {
       fail(fromFile, where, "prefab \"" + name + "\" not found (" + prefabFile.string() + ")");
       return nullptr;
     }
-    try {
-      json parsed = json::parse(*text, nullptr, true, true);
-      if (!parsed.is_object()) {
-        fail(prefabFile, "", "a prefab file holds one object");
-        return nullptr;
-      }
-      return &(prefabs_[prefabFile.string()] = std::move(parsed));
-    } catch (const json::parse_error& e) {
-      fail(prefabFile, "", e.what());
+    scenejson::Parsed parsed = scenejson::parse(*text);
+    if (!parsed.error.empty()) {
+      fail(prefabFile, "", parsed.error);
       return nullptr;
     }
+    if (!parsed.value.is_object()) {
+      fail(prefabFile, "", "a prefab file holds one object");
+      return nullptr;
+    }
+    return &(prefabs_[prefabFile.string()] = std::move(parsed.value));
+  }
+
+  // The prefabs being expanded around the current object, outermost first, as "a > b > a".
+  std::string prefabChainTo(const std::string& name) const {
+    std::string chain;
+    for (const std::string& open : openPrefabs_) chain += open + " > ";
+    return chain + name;
+  }
+
+  bool isOpenPrefab(const std::string& name) const {
+    return std::find(openPrefabs_.begin(), openPrefabs_.end(), name) != openPrefabs_.end();
+  }
+
+  GameObject& createObject(const std::string& name, Transform* parent) {
+    if (++objectCount_ > kMaxObjects && !tooManyObjects_) {
+      tooManyObjects_ = true;
+      fail(sceneFile_, "", "the scene holds more than " + std::to_string(kMaxObjects) +
+                               " objects with its prefabs expanded; refusing to build more");
+    }
+    return scene_.createObject(name, parent);
   }
 
   // `existing`: a child that a prefab made, which this description adds to or overrides.
-  GameObject* buildObject(const json& desc, Transform* parent, const fs::path& file, int prefabDepth,
-                          GameObject* existing = nullptr) {
-    const std::string parentPath = parent ? parent->gameObject().path() : "";
+  // `parentPath` is the parent's object path, handed down rather than built again from the
+  // ancestors for every object, so that loading stays linear in the number of objects.
+  GameObject* buildObject(const json& desc, Transform* parent, const std::string& parentPath, const fs::path& file,
+                          int prefabDepth, int objectDepth, GameObject* existing = nullptr) {
+    if (tooManyObjects_) return nullptr;
     if (!desc.is_object()) {
       fail(file, parentPath, "an object must be a JSON object");
       return nullptr;
     }
-    std::string name = desc.value("name", std::string());
+    std::string name;
+    if (desc.contains("name")) {
+      if (desc["name"].is_string()) name = desc["name"].get<std::string>();
+      else fail(file, parentPath + "/?", "\"name\" must be a string, got " + scenejson::shortText(desc["name"]));
+    }
+    // Paths are names joined by '/', with "." and ".." for here and up: a name like those
+    // would make another object's path, and references would find the wrong one.
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+      fail(file, parentPath + "/?", "the name \"" + name + "\" cannot be an object's name (no '/', not . or ..)");
+      name.clear();
+    }
     const std::string guessPath = parentPath + "/" + (name.empty() ? "?" : name);
+    if (objectDepth >= kMaxObjectDepth) {
+      fail(file, guessPath, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
     for (const auto& [key, value] : desc.items()) {
       static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
                                     "prefab", "components", "children", "about"};
@@ -156,18 +202,25 @@ class SceneFileBuilder {
       object = existing;
       for (const auto& c : object->components()) fromPrefab.push_back(c.get());
     } else if (desc.contains("prefab")) {
-      if (!desc["prefab"].is_string()) {
+      if (!desc["prefab"].is_string() || desc["prefab"].get_ref<const std::string&>().empty()) {
         fail(file, guessPath, "\"prefab\" must be a prefab name");
         return nullptr;
       }
+      const std::string prefabName = desc["prefab"].get<std::string>();
+      if (isOpenPrefab(prefabName)) {
+        fail(file, guessPath, "prefab \"" + prefabName + "\" includes itself (" + prefabChainTo(prefabName) + ")");
+        return nullptr;
+      }
       if (prefabDepth >= kMaxPrefabDepth) {
-        fail(file, guessPath, "prefabs nest too deep (a prefab that includes itself?)");
+        fail(file, guessPath, "prefabs nest too deep (" + prefabChainTo(prefabName) + ")");
         return nullptr;
       }
       fs::path prefabFile;
-      const json* prefabDesc = prefab(desc["prefab"].get<std::string>(), file, guessPath, prefabFile);
+      const json* prefabDesc = prefab(prefabName, file, guessPath, prefabFile);
       if (!prefabDesc) return nullptr;
-      object = buildObject(*prefabDesc, parent, prefabFile, prefabDepth + 1);
+      openPrefabs_.push_back(prefabName);
+      object = buildObject(*prefabDesc, parent, parentPath, prefabFile, prefabDepth + 1, objectDepth);
+      openPrefabs_.pop_back();
       if (!object) return nullptr;
       for (const auto& c : object->components()) fromPrefab.push_back(c.get());
       if (!name.empty()) object->setName(name);
@@ -176,9 +229,9 @@ class SceneFileBuilder {
         fail(file, guessPath, "an object needs a \"name\"");
         name = "?";
       }
-      object = &scene_.createObject(name, parent);
+      object = &createObject(name, parent);
     }
-    const std::string where = object->path();
+    const std::string where = parentPath + "/" + object->name();
 
     if (desc.contains("tag")) {
       if (desc["tag"].is_string()) object->setTag(desc["tag"].get<std::string>());
@@ -207,7 +260,7 @@ class SceneFileBuilder {
       if (!components.is_array()) {
         fail(file, where, "\"components\" must be a list");
       } else {
-        for (const json& c : components) buildComponent(c, *object, fromPrefab, file);
+        for (const json& c : components) buildComponent(c, *object, where, fromPrefab, file);
       }
     }
     if (desc.contains("children")) {
@@ -215,28 +268,26 @@ class SceneFileBuilder {
       if (!children.is_array()) {
         fail(file, where, "\"children\" must be a list");
       } else {
-        // Children the prefab already made are overridden by name; others are added.
-        const std::vector<Transform*> made = object->transform().children();
+        // Children the prefab already made are overridden by name (the first of a name);
+        // others are added.
+        std::unordered_map<std::string, GameObject*> made;
+        for (Transform* t : object->transform().children()) made.emplace(t->gameObject().name(), &t->gameObject());
         for (const json& child : children) {
           GameObject* match = nullptr;
-          if (child.is_object() && !child.contains("prefab") && child.contains("name") && child["name"].is_string()) {
-            for (Transform* t : made) {
-              if (t->gameObject().name() == child["name"].get<std::string>()) {
-                match = &t->gameObject();
-                break;
-              }
-            }
+          if (!made.empty() && child.is_object() && !child.contains("prefab") && child.contains("name") &&
+              child["name"].is_string()) {
+            const auto found = made.find(child["name"].get<std::string>());
+            if (found != made.end()) match = found->second;
           }
-          buildObject(child, &object->transform(), file, prefabDepth, match);
+          buildObject(child, &object->transform(), where, file, prefabDepth, objectDepth + 1, match);
         }
       }
     }
     return object;
   }
 
-  void buildComponent(const json& desc, GameObject& object, const std::vector<Behaviour*>& fromPrefab,
-                      const fs::path& file) {
-    const std::string where = object.path();
+  void buildComponent(const json& desc, GameObject& object, const std::string& where,
+                      const std::vector<Behaviour*>& fromPrefab, const fs::path& file) {
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
       fail(file, where, "a component needs a \"type\"");
       return;
@@ -247,7 +298,11 @@ class SceneFileBuilder {
       fail(file, where, "unknown component type \"" + typeName + "\"");
       return;
     }
-    const bool add = desc.value("add", false);
+    bool add = false;
+    if (desc.contains("add")) {
+      if (desc["add"].is_boolean()) add = desc["add"].get<bool>();
+      else fail(file, where + ": " + type->name + ".add", "expected true or false, got " + scenejson::shortText(desc["add"]));
+    }
     Behaviour* component = nullptr;
     if (!add) {
       for (Behaviour* b : fromPrefab) {
@@ -263,29 +318,35 @@ class SceneFileBuilder {
       if (key == "type" || key == "add") continue;
       if (key == "enabled") {
         if (value.is_boolean()) component->setEnabled(value.get<bool>());
-        else fail(file, fieldWhere(*component, key), "expected true or false");
+        else fail(file, fieldWhere(where, *component, key), "expected true or false");
         continue;
       }
       const FieldInfo* field = type->field(key);
       if (!field) {
-        fail(file, fieldWhere(*component, key), "unknown field");
+        fail(file, fieldWhere(where, *component, key), "unknown field");
         continue;
       }
       if (field->readOnly || !field->set) {
-        fail(file, fieldWhere(*component, key), "is read-only");
+        fail(file, fieldWhere(where, *component, key), "is read-only");
+        continue;
+      }
+      // Scenes are read on the loader thread while the game reads its statics on the main
+      // one; and a static outlives the scene, so a file has no business setting it.
+      if (field->isStatic) {
+        fail(file, fieldWhere(where, *component, key), "is a static, which the game sets, not a scene file");
         continue;
       }
       if (holdsReferences(field->type)) {
-        references_.push_back({component, field, &value, file});
+        references_.push_back({component, field, &value, file, where});
         continue;
       }
       std::string problem;
       Value converted = toValue(value, field->type, nullptr, problem);
       if (!problem.empty()) {
-        fail(file, fieldWhere(*component, key), problem);
+        fail(file, fieldWhere(where, *component, key), problem);
         continue;
       }
-      field->set(field->isStatic ? nullptr : component, converted);
+      field->set(component, converted);
     }
   }
 
@@ -294,18 +355,19 @@ class SceneFileBuilder {
       std::string problem;
       Value converted = toValue(*ref.value, ref.field->type, &ref.component->gameObject(), problem);
       if (!problem.empty()) {
-        fail(ref.file, fieldWhere(*ref.component, ref.field->name), problem);
+        fail(ref.file, fieldWhere(ref.where, *ref.component, ref.field->name), problem);
         continue;
       }
-      ref.field->set(ref.field->isStatic ? nullptr : ref.component, converted);
+      ref.field->set(ref.component, converted);
     }
   }
 
   static bool readVec3(const json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
-      if (!j[static_cast<std::size_t>(i)].is_number()) return false;
-      out[i] = j[static_cast<std::size_t>(i)].get<float>();
+      const std::optional<float> number = scenejson::toFloat(j[static_cast<std::size_t>(i)]);
+      if (!number) return false;
+      out[i] = *number;
     }
     return true;
   }
@@ -333,16 +395,20 @@ class SceneFileBuilder {
 
   Value toValue(const json& j, const FieldType& type, GameObject* from, std::string& problem) const {
     auto wrong = [&](ValueKind kind) {
-      problem = "expected " + describeKind(kind) + ", got " + j.dump();
+      problem = "expected " + describeKind(kind) + ", got " + scenejson::shortText(j);
       return Value();
     };
     switch (type.kind) {
       case ValueKind::Bool:
         return j.is_boolean() ? Value(j.get<bool>()) : wrong(type.kind);
-      case ValueKind::Int:
-        return j.is_number_integer() ? Value(j.get<int>()) : wrong(type.kind);
-      case ValueKind::Float:
-        return j.is_number() ? Value(j.get<double>()) : wrong(type.kind);
+      case ValueKind::Int: {
+        const std::optional<int> number = scenejson::toInt(j);
+        return number ? Value(*number) : wrong(type.kind);
+      }
+      case ValueKind::Float: {
+        const std::optional<float> number = scenejson::toFloat(j);
+        return number ? Value(static_cast<double>(*number)) : wrong(type.kind);
+      }
       case ValueKind::String:
       case ValueKind::Sprite:
       case ValueKind::Clip:
@@ -356,8 +422,9 @@ class SceneFileBuilder {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return wrong(type.kind);
         Color c(1.f);
         for (std::size_t i = 0; i < j.size(); ++i) {
-          if (!j[i].is_number()) return wrong(type.kind);
-          c[static_cast<int>(i)] = j[i].get<float>();
+          const std::optional<float> number = scenejson::toFloat(j[i]);
+          if (!number) return wrong(type.kind);
+          c[static_cast<int>(i)] = *number;
         }
         return c;
       }
@@ -402,7 +469,7 @@ class SceneFileBuilder {
   Value bindingValue(const json& j, GameObject* from, std::string& problem) const {
     if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("operation") ||
         !j["operation"].is_string()) {
-      problem = "expected " + describeKind(ValueKind::Binding) + ", got " + j.dump();
+      problem = "expected " + describeKind(ValueKind::Binding) + ", got " + scenejson::shortText(j);
       return Value();
     }
     const std::string path = j["target"].get<std::string>();
@@ -414,7 +481,11 @@ class SceneFileBuilder {
     }
     Behaviour* component = nullptr;
     const OperationInfo* op = nullptr;
-    const std::string typeName = j.value("type", std::string());
+    if (j.contains("type") && !j["type"].is_string()) {
+      problem = "\"type\" must be a component type name, got " + scenejson::shortText(j["type"]);
+      return Value();
+    }
+    const std::string typeName = j.contains("type") ? j["type"].get<std::string>() : std::string();
     for (const auto& c : target->components()) {
       if (!typeName.empty() && c->type().name != typeName) continue;
       if ((op = c->type().operation(operation))) {
@@ -436,13 +507,15 @@ class SceneFileBuilder {
           return Value();
         }
         break;
-      case ArgumentKind::Int:
-        if (!hasArg || !j["arg"].is_number_integer()) {
-          problem = "\"" + operation + "\" takes a whole-number \"arg\"";
+      case ArgumentKind::Int: {
+        const std::optional<int> number = hasArg ? scenejson::toInt(j["arg"]) : std::nullopt;
+        if (!number) {
+          problem = "\"" + operation + "\" takes a whole-number \"arg\"" + kIntRange;
           return Value();
         }
-        intArg = j["arg"].get<int>();
+        intArg = *number;
         break;
+      }
       case ArgumentKind::String:
         if (!hasArg || !j["arg"].is_string()) {
           problem = "\"" + operation + "\" takes a string \"arg\"";
@@ -460,33 +533,13 @@ class SceneFileBuilder {
   std::vector<std::string> errors_;
   std::vector<PendingReference> references_;
   std::map<std::string, json> prefabs_;
+  std::vector<std::string> openPrefabs_;
+  fs::path sceneFile_;
+  std::size_t objectCount_ = 0;
+  bool tooManyObjects_ = false;
 };
 
 }  // namespace
-
-void setAssetRoot(std::filesystem::path root) {
-  std::lock_guard lock(assetRootMutex);
-  assetRootPath = std::move(root);
-}
-
-const std::filesystem::path& assetRoot() {
-  std::lock_guard lock(assetRootMutex);
-  return assetRootPath;
-}
-
-std::optional<std::string> readAsset(const std::filesystem::path& path) {
-  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const std::size_t got = SDL_RWread(file, buffer, 1, sizeof buffer);
-    if (got == 0) break;
-    text.append(buffer, got);
-  }
-  SDL_RWclose(file);
-  return text;
-}
 
 SceneFileResult loadSceneFile(const std::filesystem::path& file, const std::string& sceneName,
                               LoadProgress* progress) {
@@ -496,17 +549,22 @@ SceneFileResult loadSceneFile(const std::filesystem::path& file, const std::stri
     result.error = file.string() + ": cannot read the scene file";
     return result;
   }
-  json root;
-  try {
-    root = json::parse(*text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    result.error = file.string() + ": " + e.what();
+  scenejson::Parsed parsed = scenejson::parse(*text);
+  if (!parsed.error.empty()) {
+    result.error = file.string() + ": " + parsed.error;
     return result;
   }
   if (progress) progress->report(0.3f);
   auto scene = std::make_unique<Scene>(sceneName);
   SceneFileBuilder builder(*scene, progress);
-  builder.build(root, file);
+  // Every value is checked before it is read; this only keeps a missed case (or running out of
+  // memory) from taking the whole game down.
+  try {
+    builder.build(parsed.value, file);
+  } catch (const std::exception& e) {
+    result.error = file.string() + ": cannot build the scene: " + e.what();
+    return result;
+  }
   if (!builder.ok()) {
     result.error = builder.errors();
     return result;

@@ -20,10 +20,13 @@ struct DatabaseError {
   int code = 0;
   std::string message;
 
-  // The file's content is bad (not SQLite, corrupt pages): it has to be moved aside.
+  // The file's content is bad (not SQLite, corrupt pages, not this game's settings): it has to
+  // be moved aside. Nothing else is: a good file that cannot be written is kept as it is.
   bool isDamage() const;
   // Another connection holds a lock: the file is fine, only busy.
   bool isBusy() const;
+  // The disk has no room for what was written.
+  bool isFull() const;
 };
 
 class SettingsDatabase;
@@ -45,14 +48,22 @@ class SettingsDatabase {
   static OpenedDatabase open(const std::filesystem::path& file);
   // The last resort when no file can be made: same table, gone when the game quits.
   static OpenedDatabase openInMemory();
+  // For a good file that cannot be written (read-only, in a read-only folder, on a full disk):
+  // its settings, checked as open() checks them, copied into memory. The file is only read.
+  static OpenedDatabase openCopyInMemory(const std::filesystem::path& file);
 
   ~SettingsDatabase();
   SettingsDatabase(const SettingsDatabase&) = delete;
   SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
   ReadResult read(std::string_view key);
-  // Commits before returning: autocommit, synchronous=FULL.
+  // Commits before returning (synchronous=FULL), unless a transaction is open.
   std::optional<DatabaseError> write(std::string_view key, SettingValue value);
+
+  // Writes between these commit together or not at all.
+  std::optional<DatabaseError> beginTransaction();
+  std::optional<DatabaseError> commitTransaction();
+  void rollBackTransaction();
 
   // True when the file this connection has open is no longer the one at its path (deleted or
   // renamed under us). SQLite in WAL mode would keep writing into the orphaned file unnoticed.
@@ -65,9 +76,14 @@ class SettingsDatabase {
  private:
   explicit SettingsDatabase(sqlite3* connection);
   static OpenedDatabase openLocation(const std::string& location);
+  // Opens `file` read-only to copy from: as SQLite shares a file, or, where it cannot, as a
+  // file that nothing changes (which ignores any -wal beside it).
+  static OpenedDatabase openSource(const std::filesystem::path& file, bool unchanging);
+  static OpenedDatabase copyIntoMemory(SettingsDatabase& source);
   std::optional<DatabaseError> prepareForUse();
   std::optional<DatabaseError> checkIntegrity();
-  std::optional<DatabaseError> checkOrCreateSchema();
+  // A file with nothing in it yet gets the table only when `create`.
+  std::optional<DatabaseError> checkOrCreateSchema(bool create);
   std::optional<DatabaseError> prepareStatements();
 
   sqlite3* connection_ = nullptr;

@@ -11,11 +11,18 @@ namespace platform {
 namespace {
 
 const std::string kLogPrefix = "settings store: ";
-const std::string kMemoryOnly = "; settings last only until the game quits";
+const std::string kMemoryOnly = "; changes will not be saved: settings last only until the game quits";
 
 bool pathExists(const std::filesystem::path& path) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// A folder (or anything else but a file) in the store's place can hold no settings.
+bool isFileOrMissing(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 // Empty when the folder is there or was made; otherwise why not.
@@ -38,22 +45,27 @@ class SettingsStore::Impl {
 
   const std::filesystem::path& file() const { return file_; }
   bool startedFresh() const { return startedFresh_; }
+  bool savesChanges() const { return onFile_ && !diskFull_; }
 
   std::optional<SettingValue> read(std::string_view key) {
     if (!database_) return std::nullopt;
     const ReadResult result = database_->read(key);
     if (!result.error) return result.value;
-    if (result.error->isDamage() && !replacedAtRunTime_) {
+    if (result.error->isDamage() && !replacedAtRunTime_ && !inTransaction_) {
       replacedAtRunTime_ = true;
       replaceDamagedFile("found damaged while reading " + std::string(key) + ": " + result.error->message);
       return std::nullopt;
     }
-    debugLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
+    warnLog(kLogPrefix + "cannot read " + std::string(key) + " from " + file_.string() + ": " +
              result.error->message);
     return std::nullopt;
   }
 
   void write(std::string_view key, SettingValue value) {
+    if (inTransaction_) {
+      writeInTransaction(key, value);
+      return;
+    }
     if (database_ && database_->fileHasMoved()) reopenMovedFile();
     if (!database_) return;
     std::optional<DatabaseError> error = database_->write(key, value);
@@ -62,34 +74,100 @@ class SettingsStore::Impl {
       replaceDamagedFile("found damaged while writing " + std::string(key) + ": " + error->message);
       error = database_ ? database_->write(key, value) : std::nullopt;
     }
-    if (!error) return;
-    debugLog(kLogPrefix + "cannot write " + std::string(key) + " to " + file_.string() + ": " + error->message);
+    noteWriteOutcome(std::string(key), error);
+  }
+
+  void commitTogether(const std::function<void()>& writes) {
+    if (inTransaction_) {
+      writes();
+      return;
+    }
+    if (database_ && database_->fileHasMoved()) reopenMovedFile();
+    if (!database_) {
+      writes();
+      return;
+    }
+    // Without a transaction the writes are not made at all: half of them would be worse.
+    if (std::optional<DatabaseError> error = database_->beginTransaction()) {
+      noteWriteOutcome("a change of several settings", error);
+      return;
+    }
+    inTransaction_ = true;
+    transactionKeys_.clear();
+    transactionError_.reset();
+    writes();
+    inTransaction_ = false;
+    std::optional<DatabaseError> error = transactionError_;
+    if (!error) error = database_->commitTransaction();
+    if (error) database_->rollBackTransaction();
+    noteWriteOutcome(transactionKeys_, error);
   }
 
  private:
+  // After one write of a transaction fails the rest are not tried: they would commit alone
+  // if SQLite has already ended the transaction.
+  void writeInTransaction(std::string_view key, SettingValue value) {
+    transactionKeys_ += (transactionKeys_.empty() ? "" : ", ") + std::string(key);
+    if (transactionError_) return;
+    transactionError_ = database_->write(key, value);
+  }
+
+  // A full disk is said once, however many writes fail on it, until a write works again;
+  // any other failure is said each time.
+  void noteWriteOutcome(const std::string& what, const std::optional<DatabaseError>& error) {
+    if (!error) {
+      diskFull_ = false;
+      return;
+    }
+    const std::string line = kLogPrefix + "cannot write " + what + " to " + file_.string() + ": " + error->message;
+    if (!error->isFull()) {
+      warnLog(line);
+      return;
+    }
+    if (diskFull_) return;
+    diskFull_ = true;
+    warnLog(line + "; changes will not be saved until there is room on the disk");
+  }
+
   // True when a damaged file was moved aside to make room.
   bool openAtPath() {
+    onFile_ = false;
     if (const std::string folderProblem = makeParentFolder(file_); !folderProblem.empty()) {
       useMemory(kLogPrefix + "cannot create " + file_.string() + " (" + folderProblem + ")" + kMemoryOnly);
       return false;
     }
     const bool existed = pathExists(file_);
+    if (!isFileOrMissing(file_)) return replaceDamagedFile("it is not a file");
     OpenedDatabase opened = SettingsDatabase::open(file_);
     if (opened.database) {
-      database_ = std::move(opened.database);
+      useFile(std::move(opened.database));
       return false;
     }
     if (!existed) {
       useMemory(kLogPrefix + "cannot create " + file_.string() + " (" + opened.error.message + ")" + kMemoryOnly);
       return false;
     }
+    if (opened.error.isDamage()) return replaceDamagedFile(opened.error.message);
     // Another copy of the game holding the file is no reason to take it away from that copy.
-    if (opened.error.isBusy()) {
-      useMemory(kLogPrefix + file_.string() + " is in use by another program (" + opened.error.message + ")" +
-                kMemoryOnly);
+    if (opened.error.isBusy()) return readUnwritableFile("it is in use by another program: " + opened.error.message);
+    return readUnwritableFile(opened.error.message);
+  }
+
+  // A good file the game cannot write is read into memory and left exactly as it is, so the
+  // next start that can write finds everything in it. True when it turned out damaged after
+  // all and was moved aside.
+  bool readUnwritableFile(const std::string& whyNotWritable) {
+    OpenedDatabase copy = SettingsDatabase::openCopyInMemory(file_);
+    if (copy.database) {
+      database_ = std::move(copy.database);
+      warnLog(kLogPrefix + file_.string() + " cannot be written (" + whyNotWritable +
+               "); its settings are read, but changes will not be saved: they last only until the game quits");
       return false;
     }
-    return replaceDamagedFile(opened.error.message);
+    if (copy.error.isDamage()) return replaceDamagedFile(copy.error.message);
+    useMemory(kLogPrefix + file_.string() + " can be neither written (" + whyNotWritable + ") nor read (" +
+              copy.error.message + ")" + kMemoryOnly);
+    return false;
   }
 
   // Logs exactly one line whichever way it goes. True when the file was moved aside.
@@ -97,6 +175,7 @@ class SettingsStore::Impl {
     // SQLite must let go of the file before it is renamed, and touch nothing on the way out.
     if (database_) database_->leaveFilesAsTheyAreOnClose();
     database_.reset();
+    onFile_ = false;
     const MovedAside moved = moveAside(file_);
     if (!moved.ok()) {
       useMemory(kLogPrefix + file_.string() + " is unusable (" + why + ") and cannot be moved aside (" +
@@ -110,28 +189,39 @@ class SettingsStore::Impl {
       useMemory(movedLine + ", but cannot start a fresh store there (" + fresh.error.message + ")" + kMemoryOnly);
       return true;
     }
-    database_ = std::move(fresh.database);
-    debugLog(movedLine + " and started a fresh store");
+    useFile(std::move(fresh.database));
+    warnLog(movedLine + " and started a fresh store");
     return true;
   }
 
   // In WAL mode SQLite keeps writing into a deleted file without complaint, and everything
   // written from then on would vanish at exit. Starting over at the path keeps writes on disk.
   void reopenMovedFile() {
-    debugLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
+    warnLog(kLogPrefix + file_.string() + " was removed or replaced while the game ran; reopening it");
     database_.reset();
     openAtPath();
   }
 
+  void useFile(std::unique_ptr<SettingsDatabase> database) {
+    database_ = std::move(database);
+    onFile_ = true;
+  }
+
   void useMemory(const std::string& line) {
-    debugLog(line);
+    warnLog(line);
     database_ = SettingsDatabase::openInMemory().database;
+    onFile_ = false;
   }
 
   const std::filesystem::path file_;
   std::unique_ptr<SettingsDatabase> database_;  // null only if SQLite cannot even open memory
+  bool onFile_ = false;    // false while the store lives in memory: nothing reaches the file
+  bool diskFull_ = false;  // the last write failed for lack of room
   bool startedFresh_ = false;
   bool replacedAtRunTime_ = false;  // a damaged file is replaced once; after that, failures are logged
+  bool inTransaction_ = false;
+  std::string transactionKeys_;  // what the open transaction wrote, for the log
+  std::optional<DatabaseError> transactionError_;
 };
 
 SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
@@ -162,5 +252,9 @@ std::optional<std::variant<int, float>> SettingsStore::get(std::string_view key)
 const std::filesystem::path& SettingsStore::file() const { return impl_->file(); }
 
 bool SettingsStore::startedFresh() const { return impl_->startedFresh(); }
+
+bool SettingsStore::savesChanges() const { return impl_->savesChanges(); }
+
+void SettingsStore::commitTogether(const std::function<void()>& writes) { impl_->commitTogether(writes); }
 
 }  // namespace platform

@@ -26,6 +26,8 @@
 // down on no widget goes nowhere. A layer above the UI (the house adverts) sees fingers first.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -160,6 +162,11 @@ class UiInput {
   std::array<Finger, kMaxFingers> fingers_{};
   PointerLayer* layer_ = nullptr;
 };
+
+// The button a key or pad button stands for: of the shown, interactable buttons with one of
+// `roles` in their shortcut, the topmost that a finger could reach at its centre (no panel lies
+// over it there); null when there is none. A covered button is not pressed by a key either.
+Button* shortcutButton(const UiLayout& layout, std::initializer_list<std::string_view> roles);
 
 // The value a slider takes for a finger at `x` (window pixels) over its rectangle.
 float sliderValueAt(const Slider& slider, const render::Rect& rect, float x);

@@ -125,4 +125,17 @@ int UiLayout::fingerOwner(int hit) const {
   return -1;
 }
 
+Button* shortcutButton(const UiLayout& layout, std::initializer_list<std::string_view> roles) {
+  const std::vector<UiNode>& nodes = layout.nodes();
+  for (int i = int(nodes.size()) - 1; i >= 0; --i) {
+    Button* button = nodes[std::size_t(i)].button;
+    if (!button || !button->interactable) continue;
+    const bool wanted = std::any_of(roles.begin(), roles.end(), [button](std::string_view role) {
+      return button->hasShortcut(role);
+    });
+    if (wanted && layout.fingerOwner(layout.hitTest(nodes[std::size_t(i)].rect.centre())) == i) return button;
+  }
+  return nullptr;
+}
+
 }  // namespace platform::ui

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_backend.h"
+
 namespace platform {
+namespace {
+
+constexpr const char* kButtonClickClip = "ui_tap";
+constexpr float kButtonClickVolume = 0.5f;
+
+}  // namespace
 
 void UIRect::describe(TypeBuilder<UIRect>& type) {
   type.field("anchor", &UIRect::anchor)
@@ -28,16 +36,29 @@ void Image::describe(TypeBuilder<Image>& type) {
 void Button::describe(TypeBuilder<Button>& type) {
   type.field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
+      .field("shortcut", &Button::shortcut)
       .property<int>("taps", [](const Button& b) { return b.taps(); });
 }
 
 bool Button::tap() {
   if (!isActiveAndEnabled() || !interactable) return false;
   ++taps_;
+  // Every press answers with a click, so a tap that changes nothing at once still feels taken.
+  if (audio::AudioBackend* audio = services().audio) audio->play(kButtonClickClip, false, kButtonClickVolume, 1.f);
   // A binding may load a scene or hide this button; the list itself stays intact.
   const std::vector<Binding> bindings = onClick;
   for (const Binding& binding : bindings) binding.invoke();
   return true;
+}
+
+bool Button::hasShortcut(std::string_view role) const {
+  std::size_t start = 0;
+  while (start < shortcut.size()) {
+    const std::size_t end = std::min(shortcut.find(' ', start), shortcut.size());
+    if (std::string_view(shortcut).substr(start, end - start) == role) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 void Slider::describe(TypeBuilder<Slider>& type) {

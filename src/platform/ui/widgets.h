@@ -2,6 +2,7 @@
 // User-interface widgets as components: what the game reads and writes. Layout and
 // drawing (ui.h) read the same components.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -44,9 +45,14 @@ class Button : public Behaviour {
   static void describe(TypeBuilder<Button>& type);
   bool interactable = true;
   std::vector<Binding> onClick;
+  // The keys and pad buttons that press it, by role, space-separated: "confirm" (Enter, the
+  // pad's A), "back" (Esc, the pad's B), "pause" (Esc, the pad's Start, the window losing focus).
+  std::string shortcut;
 
-  // A finger's tap: calls the bindings in order, only when shown, enabled and interactable.
+  // A finger's tap: a short click, then the bindings in order; only when shown, enabled and
+  // interactable.
   bool tap();
+  bool hasShortcut(std::string_view role) const;
   int taps() const { return taps_; }
 
  private:

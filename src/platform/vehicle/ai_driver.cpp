@@ -252,6 +252,8 @@ float AIDriver::distanceToStopPoint(const Ahead& ahead, bool reverse) const {
 }
 
 DriveInput AIDriver::drive() {
+  DriveInput recovery;
+  if (recovering(controller_->forwardSpeed(), recovery)) return recovery;
   const Vec3 rearAxle = flat(controller_->rearAxle());
   advancePassed(rearAxle, flat(transform().position()));
   if (finished_) return {0.f, 0.f, 1.f};
@@ -260,7 +262,8 @@ DriveInput AIDriver::drive() {
   const float travelSign = reverse ? -1.f : 1.f;
   const float speed = controller_->forwardSpeed();
   const float travelSpeed = speed * travelSign;
-  const Ahead ahead = lookAlongRoute(rearAxle, travelSpeed);
+  Ahead ahead = lookAlongRoute(rearAxle, travelSpeed);
+  if (!reverse) keepRacingLane(ahead, rearAxle, travelSpeed);
   float angle = 0.f;
   const float steer = steerToward(ahead.target, speed, angle);
 
@@ -301,6 +304,11 @@ void AIDriver::describe(TypeBuilder<AIDriver>& type) {
       .field("brakingDecel", &AIDriver::brakingDecel)
       .field("stopDecel", &AIDriver::stopDecel)
       .field("roadTag", &AIDriver::roadTag)
+      .field("lane", &AIDriver::lane)
+      .field("laneLimit", &AIDriver::laneLimit)
+      .field("others", &AIDriver::others)
+      .field("recoverWhenStuck", &AIDriver::recoverWhenStuck)
+      .property<int>("recoveries", [](const AIDriver& d) { return d.recoveries(); })
       .property<bool>("finished", [](const AIDriver& d) { return d.finished(); })
       .property<int>("laps", [](const AIDriver& d) { return d.laps(); })
       .property<int>("offRoad", [](const AIDriver& d) { return d.offRoad(); })

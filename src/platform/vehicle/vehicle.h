@@ -178,6 +178,16 @@ class AIDriver : public Behaviour {
   // Heads for the waypoint nearest ahead of the car, from where the car is now.
   void restartFromNearest();
 
+  // Racing among other cars (all off by default; see ai_racecraft.cpp). It keeps to its own
+  // lane beside the route, eases off behind a slower car in its way and moves over to pass
+  // it, keeps clear of one alongside, and when held up against something backs off and
+  // takes the route again.
+  float lane = 0.f;                // metres to the right of the route; narrowed in corners
+  float laneLimit = 3.4f;          // how far from the route passing may take it, metres
+  std::vector<Transform*> others;  // the cars it races
+  bool recoverWhenStuck = false;
+  int recoveries() const { return recoveries_; }
+
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
@@ -203,6 +213,17 @@ class AIDriver : public Behaviour {
   float distanceToStopPoint(const Ahead& ahead, bool reverse) const;
   void watchRoad();
   DriveInput drive();
+
+  // Racecraft (ai_racecraft.cpp).
+  void keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed);
+  bool recovering(float speed, DriveInput& input);
+  float laneNow_ = 0.f;
+  float stuckFor_ = 0.f;
+  Vec3 stuckAnchor_{0.f};
+  float edgingFor_ = 0.f;
+  float backingFor_ = 0.f;
+  float backingSteer_ = 0.f;
+  int recoveries_ = 0;
 
   CarController* controller_ = nullptr;
   Vec3 segmentStart_{0.f};

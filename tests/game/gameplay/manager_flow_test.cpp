@@ -144,6 +144,36 @@ TEST_F(GameplayTest, HomeShowsThreeAdvertsAndOpensTheMenuAfterASecondWithTheStor
   EXPECT_FLOAT_EQ(AudioListener::volume(), 0.4f);
 }
 
+// RETRY, HOME and NEXT each change the level once, whichever of them a second tap hits.
+TEST_F(GameplayTest, AfterOneLevelChangeStartsTheOtherButtonsDoNothing) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int adverts;
+    const char* landsIn;
+  };
+  for (const Case& c : {Case{"home", "home", 3, "MainMenu"}, Case{"home", "restart", 3, "MainMenu"},
+                        Case{"restart", "home", 1, "gameplay"}, Case{"restart", "nextLevel", 1, "gameplay"},
+                        Case{"nextLevel", "home", 1, "gameplay"}}) {
+    game::MainMenu::ModeNo = 1;
+    game::Level_Selection::parkinglevel = 2;
+    ManagerScene stage(world.emptyScene("gameplay"));
+    world.frames(1);
+    const int advertsBefore = ads.counts().interstitial;
+    const std::uint64_t switchesBefore = switches();
+    for (const char* operation : {c.first, c.second}) {
+      ASSERT_TRUE((Binding{stage.manager, operation}.invoke()));
+      world.frames(1);
+    }
+    ASSERT_TRUE(framesUntilSwitch(switchesBefore, 200)) << c.first << " then " << c.second;
+    world.frames(3);
+    EXPECT_EQ(ads.counts().interstitial, advertsBefore + c.adverts) << c.first << " then " << c.second;
+    EXPECT_EQ(sceneName(), c.landsIn) << c.first << " then " << c.second;
+    EXPECT_EQ(switches(), switchesBefore + 1) << c.first << " then " << c.second;
+    EXPECT_EQ(game::Level_Selection::parkinglevel, std::string(c.first) == "nextLevel" ? 3 : 2);
+  }
+}
+
 // Next level, for each mode: only the played mode's index counts and moves.
 class NextLevel : public GameplayTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -167,6 +197,9 @@ TEST_P(NextLevel, AdvancesOnlyThePlayedModeAndLoadsGameplayASecondLater) {
   setIndices(mode, 3, kLevels - 1);  // every other mode sits at its last level
   ManagerScene stage(world.emptyScene("gameplay"));
   world.frames(1);
+  // A race opens frozen on its briefing; the panels with a next-level button show in time
+  // that runs.
+  stage.manager->ook();
   const std::uint64_t switchesBefore = switches();
 
   stage.manager->nextLevel();
@@ -193,6 +226,55 @@ TEST_P(NextLevel, AtThePlayedModesLastLevelOpensTheMenuAtOnceWithoutAdvertOrPane
   EXPECT_FALSE(stage.shown("loadpane"));
   world.frames(1);
   EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+TEST_P(NextLevel, AnIndexPastTheLastLevelOpensTheMenuLikeTheLastLevel) {
+  const int mode = GetParam();
+  game::MainMenu::ModeNo = mode;
+  for (int past : {kLevels, kLevels + 5}) {
+    setIndices(mode, past, 0);
+    ManagerScene stage(world.emptyScene("gameplay"));
+    world.frames(1);
+    stage.manager->nextLevel();
+    EXPECT_EQ(indexOf(mode), past) << "no index is added past the end";
+    world.frames(1);
+    EXPECT_EQ(sceneName(), "MainMenu") << "index " << past;
+  }
+}
+
+// A double tap on NEXT while the level changes: one level further, one advert, one load.
+TEST_P(NextLevel, ASecondTapWhileTheLevelChangesDoesNothing) {
+  const int mode = GetParam();
+  game::MainMenu::ModeNo = mode;
+  for (int played : {3, kLevels - 2}) {  // from the second-last level a skip would land in the menu
+    setIndices(mode, played, 0);
+    ManagerScene stage(world.emptyScene("gameplay"));
+    world.frames(1);
+    const int advertsBefore = ads.counts().interstitial;
+    const std::uint64_t switchesBefore = switches();
+    stage.manager->nextLevel();
+    world.advance(0.5);
+    stage.manager->nextLevel();
+    EXPECT_EQ(indexOf(mode), played + 1);
+    EXPECT_EQ(ads.counts().interstitial, advertsBefore + 1);
+    world.advance(0.6);
+    EXPECT_EQ(switches(), switchesBefore + 1);
+    EXPECT_EQ(sceneName(), "gameplay");
+  }
+}
+
+TEST_P(NextLevel, WorksFromAWinPanelWithTheGamePausedBehindIt) {
+  const int mode = GetParam();
+  game::MainMenu::ModeNo = mode;
+  setIndices(mode, 2, 0);
+  ManagerScene stage(world.emptyScene("gameplay"));
+  world.frames(1);
+  const std::uint64_t switchesBefore = switches();
+  stage.manager->pausebtn();
+  stage.manager->nextLevel();
+  world.advance(1.1);
+  EXPECT_EQ(switches(), switchesBefore + 1);
+  EXPECT_EQ(indexOf(mode), 3);
 }
 
 std::string modeName(const ::testing::TestParamInfo<int>& info) {

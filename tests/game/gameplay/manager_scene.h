@@ -81,7 +81,7 @@ class ManagerScene {
             {"proparkingObstacles", &M::proparkingObstacles},
             {"enviroment", &M::enviroment}, {"AIcars", &M::AIcars},
             {"kivcam", &M::kivcam},       {"controllerBtns", &M::controllerBtns},
-            {"BELT", &M::BELT}};
+            {"BELT", &M::BELT},          {"pausebtan", &M::pausebtan}};
   }
   static std::vector<std::pair<const char*, SoundField>> soundFields() {
     using M = game::GameManager;

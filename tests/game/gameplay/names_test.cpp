@@ -45,19 +45,25 @@ TEST_F(Names, GameManagerOperations) {
   const std::vector<std::string> expected = {"pausebtn", "Resbtn",  "ok",      "ook",      "seatbealt",
                                              "minmap",   "Steering", "Buttens", "Tilt",    "ButtonClick",
                                              "restart",  "nextLevel", "home",   "level",   "restartm",
-                                             "Home",     "levelFailed"};
+                                             "Home",     "levelFailed", "level1",  "level2",
+                                             "level3",   "level4",   "level5",  "level6",  "level7",
+                                             "level8",   "level9",   "level10",  "racelvl1", "racelvl2", "racelvl3",
+                                             "racelvl4", "racelvl5", "racelvl6", "racelvl7", "racelvl8",
+                                             "racelvl9", "racelvl10"};
   EXPECT_EQ(operationNames("GameManager"), expected);
 }
 
-TEST_F(Names, PlayerFieldsAndItsFailSequence) {
+TEST_F(Names, PlayerFieldsAndItsSequences) {
   const std::vector<std::string> expected = {
       "fakecar", "fakecarlvl2", "fakecarlvl3", "fakecarlvl4", "fakecarlvl5", "fakecarlvl6", "fakecarlvl7",
       "fakecarlvl8", "fakecarlvl9", "fakecarlvl10", "FailPanel", "WinPanel", "PauseMenu", "playercar",
       "personlvl6", "camlvl6", "camcar", "firework", "inspanel6_2", "failpanelpark", "WinPanelpark",
       "contolbutton", "WHEELS", "mnger", "cameralvl6", "manlvl6", "hitSound", "victorysound", "winpanel", "i",
-      "Chance", "fireworks", "scenes"};
+      "Chance", "fireworks", "scenes", "missionWon"};
   EXPECT_EQ(fieldNames("player"), expected);
-  EXPECT_EQ(operationNames("player"), std::vector<std::string>{"LevelFailed"});
+  EXPECT_EQ(operationNames("player"),
+            (std::vector<std::string>{"LevelFailed", "scene", "Scene2", "Scene3", "Scene4", "Scene5", "Scene6",
+                                      "Scene7", "Scene8", "Scene9", "Scene10", "lvl6_1", "cars", "Fire"}));
 }
 
 TEST_F(Names, TimerFields) {

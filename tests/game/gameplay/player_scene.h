@@ -27,6 +27,7 @@ class PlayerScene {
     game::player& p = *self;
     p.playercar = car;
     p.mnger = stage.manager;
+    stage.manager->playe = self;
     for (int n = 0; n < 4; ++n) {
       platform::GameObject& wheel = scene.createObject("Wheel" + std::to_string(n), &car->transform());
       wheels.push_back(&wheel.addComponent<game::Rotate>());

@@ -58,9 +58,12 @@ TEST_F(PlayerTest, TheEighthConeFailsTheLevelOnceAndLaterConesOnlyCount) {
   collide("cone");
   EXPECT_EQ(car.chances->text, "0");
   EXPECT_FALSE(car.shown("controllerBtns")) << "the controls go at once";
+  EXPECT_FALSE(car.shown("contolbutton")) << "the pedals and the reverse too";
+  EXPECT_FALSE(car.shown("pausebtan")) << "a lost level has nothing to pause";
   world.advance(0.5);
   collide("cone");  // a ninth hit while the panel is coming
-  EXPECT_EQ(car.chances->text, "-1");
+  EXPECT_EQ(car.self->i, -1);
+  EXPECT_EQ(car.chances->text, "0") << "the display never reads below 0";
   EXPECT_FALSE(car.shown("failpanelpark"));
   world.advance(0.55);
   EXPECT_TRUE(car.shown("failpanelpark"));
@@ -129,6 +132,56 @@ INSTANTIATE_TEST_SUITE_P(
                       WinCase{"proparrkingwin", 100.f, 2.0, false, &game::Level_Selection::ProParking,
                               "Proparking"}),
     [](const auto& info) { return std::string(info.param.tag); });
+
+// A level is decided once: whichever of the win and the loss starts first holds.
+TEST_P(ParkingWin, ALastConeDuringTheWinsWaitDoesNotFailIt) {
+  const WinCase& c = GetParam();
+  *c.levelIndex = 0;
+  PlayerScene& car = build();
+  for (int hit = 1; hit <= 7; ++hit) collide("cone");
+  car.self->OnTriggerEnter(car.volume(c.tag, {0.f, 0.f, 30.f}));
+  world.advance(c.panelAfter - 0.5);
+  collide("cone");
+  EXPECT_EQ(car.chances->text, "0");
+  world.advance(1.5);
+  EXPECT_TRUE(car.shown("WinPanelpark"));
+  EXPECT_FALSE(car.shown("failpanelpark"));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f) << "a won level is not frozen";
+  EXPECT_EQ(store->getInt(c.progressKey), 1);
+  world.frames(1);
+  EXPECT_FALSE(car.shown("pausebtan")) << "the pause button goes under the win panel";
+}
+
+TEST_P(ParkingWin, AGoalReachedWhileTheFailPanelComesDoesNotWin) {
+  const WinCase& c = GetParam();
+  *c.levelIndex = 0;
+  PlayerScene& car = build();
+  for (int hit = 1; hit <= 8; ++hit) collide("cone");
+  world.advance(0.5);
+  car.self->OnTriggerEnter(car.volume(c.tag, {0.f, 0.f, 30.f}));
+  EXPECT_FALSE(car.shown("firework"));
+  EXPECT_EQ(car.self->victorysound->plays(), 0);
+  world.advance(0.6);
+  EXPECT_TRUE(car.shown("failpanelpark"));
+  Time::setTimeScale(1.f);  // even were the game to run on, no win follows
+  world.advance(c.panelAfter + 0.5);
+  EXPECT_FALSE(car.shown("WinPanelpark"));
+  EXPECT_FALSE(store->has(c.progressKey));
+  EXPECT_FALSE(store->has("TotalCash"));
+}
+
+TEST_P(ParkingWin, EnteringTheGoalAgainDoesNotWinTwice) {
+  const WinCase& c = GetParam();
+  *c.levelIndex = 0;
+  PlayerScene& car = build();
+  GameObject& goal = car.volume(c.tag, {0.f, 0.f, 30.f});
+  car.self->OnTriggerEnter(goal);
+  world.advance(1.0);
+  car.self->OnTriggerEnter(goal);
+  world.advance(c.panelAfter + 1.0);
+  EXPECT_EQ(store->getInt("TotalCash"), 1000);
+  EXPECT_EQ(car.self->winpanel->plays(), 1);
+}
 
 TEST_F(PlayerTest, DrivingIntoAMoverVolumeHandsTheCarToItAndPosesItLikeTheVolumeInASecond) {
   PlayerScene& car = build();

@@ -73,6 +73,17 @@ TEST_F(Countdown, NinetySecondsCountDownToZeroThenTheLevelFailsTwoSecondsLater) 
   EXPECT_FALSE(stage->manager->policesiren->isPlaying());
 }
 
+TEST_F(Countdown, RunningOutAfterTheMissionWasWonFailsNothing) {
+  start(1.f);
+  world.frames(1);
+  ASSERT_TRUE(stage->manager->decideOutcome(true));
+  runUntilOut();
+  world.advance(2.5);
+  EXPECT_FALSE(stage->shown("failPanel"));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_FALSE(stage->manager->decideOutcome(false)) << "decided once";
+}
+
 TEST_F(Countdown, ZeroRunsOutOnTheFirstFrame) {
   start(0.f);
   world.frames(1);

@@ -72,6 +72,27 @@ TEST_F(MainMenuSceneTest, OnlyTheMainPanelShowsAtFirst) {
   }
 }
 
+// Enter presses START; Esc closes the settings and goes back from the mode and level panels.
+TEST_F(MainMenuSceneTest, KeysStandForStartAndTheBackButtons) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"/Canvas/MainPanel/StartButton", "confirm"},
+      {"/Canvas/MainPanel/SettingsPanel/Card/CloseButton", "back"},
+      {"/Canvas/ModePanel/BackButton", "back"},
+      {"/Canvas/CareerLevels/BackButton", "back"},
+      {"/Canvas/ParkingLevels/BackButton", "back"},
+      {"/Canvas/ProParkingLevels/BackButton", "back"},
+      {"/Canvas/RacingLevels/BackButton", "back"},
+      {"/Canvas/MainPanel/QuitButton", ""},
+  };
+  for (const auto& [path, roles] : expected) {
+    GameObject* object = scene->find(path);
+    ASSERT_NE(object, nullptr) << path;
+    auto* button = object->getComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    EXPECT_EQ(button->shortcut, roles) << path;
+  }
+}
+
 TEST_F(MainMenuSceneTest, EachLevelPanelHasTenButtonsBoundToItsSelectOperationWithTheirIndex) {
   ASSERT_EQ(menu->levelselection.size(), 4u);
   for (std::size_t mode = 0; mode < 4; ++mode) {
@@ -153,6 +174,11 @@ TEST_F(MainMenuSceneTest, SoundObjectsAreWhereTheMenuLooksForThem) {
   auto* source = sound->getComponent<platform::SoundSource>();
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->clip.name, "ui_tap");
+  // The level panel's four beats have their own clip: the tap clip would sound like phantom taps.
+  auto* beats = scene->findFirst<game::LevelsSound>();
+  ASSERT_NE(beats, nullptr);
+  ASSERT_NE(beats->levelsound, nullptr);
+  EXPECT_EQ(beats->levelsound->clip.name, "level_beat");
 
   auto* manager = scene->findFirst<game::SoundManager>();
   ASSERT_NE(manager, nullptr);

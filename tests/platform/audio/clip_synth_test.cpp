@@ -22,6 +22,7 @@ const ExpectedClip kExpected[] = {
     {"siren", 0.8, 3.0, true},     {"alarm", 1.0, 5.0, false},    {"countdown", 0.05, 0.4, false},
     {"buzzer", 0.3, 1.5, false},   {"cone_hit", 0.1, 0.6, false}, {"victory", 0.5, 2.5, false},
     {"win_sting", 1.0, 4.0, false}, {"seatbelt", 0.05, 0.5, false}, {"ui_tap", 0.02, 0.2, false},
+    {"level_beat", 0.2, 0.6, false},
     {"engine", 0.5, 3.0, true},    {"parking_bg", 3.0, 12.0, true}, {"race_bg", 3.0, 12.0, true},
 };
 

@@ -273,6 +273,10 @@ TEST_F(SandboxDrivingTest, TheGameControllerAloneDrives) {
   run(3.0);
   EXPECT_LT(car->transform().position().y, start.y + 1.f);
   EXPECT_LT(std::abs(car->CurrentSpeed), 0.5f) << "the left trigger brakes it to a stop";
+  const float stoppedAt = ahead();
+  PlayerInput::setSource(PlayerInput::kSourceGamepad, app::gamepadDrive(0.f, 1.f, 0.f, true));
+  run(3.0);
+  EXPECT_LT(ahead(), stoppedAt - 2.f) << "X held reverses it, whatever the right trigger says";
 }
 
 }  // namespace

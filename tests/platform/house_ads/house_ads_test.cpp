@@ -53,6 +53,21 @@ class HouseAdsViewTest : public ::testing::Test {
     view.fingerDown(0, rect.centre());
     view.fingerUp(0, rect.centre(), false);
   }
+  // Real time passing frame by frame on an unchanged screen, as the window runs.
+  void run(double seconds) {
+    for (double t = 0.0; t < seconds; t += 0.02) {
+      view.update(0.02);
+      arrange(1280.f, 720.f);
+    }
+  }
+  // A request, and the card once the screen has settled and its tiles take taps.
+  void openCard() {
+    ads.requestInterstitial();
+    run(HouseAdsView::kSecondsToSettle + 0.05);
+    ASSERT_TRUE(view.cardVisible());
+    run(HouseAdsView::kSecondsBeforeTilesTakeTaps);
+    ASSERT_TRUE(view.tilesTakeTaps());
+  }
 
   testing_support::World world;
   Scene* scene = nullptr;
@@ -135,9 +150,7 @@ TEST_F(HouseAdsViewTest, ABackdropBehindEverythingDoesNotCount) {
 }
 
 TEST_F(HouseAdsViewTest, TheCardOpensOnARequestAndClosesOnItsButton) {
-  ads.requestInterstitial();
-  view.update(0.016);
-  ASSERT_TRUE(view.cardVisible());
+  openCard();
   const render::Rect card = view.cardRect();
   EXPECT_NEAR(card.x + card.width / 2.f, 640.f, 0.01f);
   EXPECT_NEAR(card.y + card.height / 2.f, 360.f, 0.01f);
@@ -151,8 +164,7 @@ TEST_F(HouseAdsViewTest, TheCardOpensOnARequestAndClosesOnItsButton) {
 }
 
 TEST_F(HouseAdsViewTest, ATapOnAGameOpensItsPageAndClosesTheCard) {
-  ads.requestInterstitial();
-  view.update(0.016);
+  openCard();
   tap(view.playButtonRect(1));
   EXPECT_FALSE(view.cardVisible());
   ASSERT_EQ(device.openedUrls().size(), 1u);
@@ -160,26 +172,75 @@ TEST_F(HouseAdsViewTest, ATapOnAGameOpensItsPageAndClosesTheCard) {
 }
 
 TEST_F(HouseAdsViewTest, APressThatSlidesOffTheCloseButtonDoesNotClose) {
-  ads.requestInterstitial();
-  view.update(0.016);
+  openCard();
   view.fingerDown(0, view.closeButtonRect().centre());
   view.fingerUp(0, view.cardRect().centre(), false);
   EXPECT_TRUE(view.cardVisible());
 }
 
 TEST_F(HouseAdsViewTest, RequestsTooSoonAfterACardGoUnfilledAndLateOnesNever) {
-  ads.requestInterstitial();
-  view.update(0.016);
+  openCard();
   view.close();
   ads.requestInterstitial();
-  view.update(1.0);
+  run(1.0);
   EXPECT_FALSE(view.cardVisible()) << "a second card a second later would nag";
   EXPECT_FALSE(ads.interstitialOpen());
-  view.update(HouseAdsView::kSecondsBetweenCards);
+  run(HouseAdsView::kSecondsBetweenCards);
   EXPECT_FALSE(view.cardVisible()) << "an old request never comes up later, over a level";
+  openCard();
+  EXPECT_EQ(ads.counts().interstitial, 3) << "every request is counted, filled or not";
+}
+
+// A tap right after a pause tap is meant for the pause menu, not for a card that came up
+// under the finger: the card waits for the screen, and its tiles wait a moment more.
+TEST_F(HouseAdsViewTest, TheCardShowsOnceTheScreenHasSettledAndItsTilesIgnoreTheFirstMoment) {
   ads.requestInterstitial();
-  view.update(0.016);
+  run(HouseAdsView::kSecondsToSettle / 2);
+  EXPECT_FALSE(view.cardVisible());
+  EXPECT_TRUE(view.cardPending());
+  // The screen changes under the waiting request (a panel opens): the wait starts again.
+  panel("NewPanel", {0.5f, 0.2f, 0.f}, {0.5f, 0.5f, 0.f}, {}, {300.f, 80.f, 0.f});
+  run(HouseAdsView::kSecondsToSettle * 0.8);
+  EXPECT_FALSE(view.cardVisible()) << "the new screen had not settled yet";
+  run(HouseAdsView::kSecondsToSettle * 0.4);
+  ASSERT_TRUE(view.cardVisible());
+
+  tap(view.playButtonRect(0));
+  tap(view.gameTileRect(1));
+  EXPECT_EQ(device.counts().openUrl, 0) << "its tiles take no tap in the first moment";
   EXPECT_TRUE(view.cardVisible());
+  run(HouseAdsView::kSecondsBeforeTilesTakeTaps);
+  tap(view.playButtonRect(0));
+  EXPECT_EQ(device.counts().openUrl, 1);
+  EXPECT_FALSE(view.cardVisible());
+}
+
+TEST_F(HouseAdsViewTest, NoCardOverAMenuWithAButtonWhereATileWouldLie) {
+  GameObject& resume = panel("Resume", {0.5f, 0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-200.f, 0.f, 0.f}, {190.f, 84.f, 0.f});
+  resume.addComponent<Button>();
+  arrange(1280.f, 720.f);
+  ads.requestInterstitial();
+  run(HouseAdsView::kLongestWait + 1.0);
+  EXPECT_FALSE(view.cardVisible());
+  EXPECT_FALSE(view.cardPending());
+  EXPECT_FALSE(ads.interstitialOpen()) << "the request goes unfilled";
+  EXPECT_EQ(ads.counts().interstitial, 1);
+  resume.setActive(false);  // the menu closes: the old request must not come up now
+  run(HouseAdsView::kSecondsToSettle * 2);
+  EXPECT_FALSE(view.cardVisible());
+}
+
+TEST_F(HouseAdsViewTest, TheEndOfItsSceneClosesTheCardAndDropsARequest) {
+  openCard();
+  view.sceneEnded();
+  EXPECT_FALSE(view.cardVisible());
+  EXPECT_FALSE(ads.interstitialOpen());
+  run(HouseAdsView::kSecondsBetweenCards + 1.0);
+  ads.requestInterstitial();
+  run(0.1);
+  view.sceneEnded();
+  run(HouseAdsView::kSecondsToSettle * 2);
+  EXPECT_FALSE(view.cardVisible()) << "a request of the scene that ended shows nothing in the next";
 }
 
 TEST_F(HouseAdsViewTest, BannerTapsOpenTheirGameAndFingersElsewherePassThrough) {

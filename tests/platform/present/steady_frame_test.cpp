@@ -75,14 +75,17 @@ TEST_F(SteadyFrameTest, AFrameLikeTheLastAllocatesNothing) {
   platform::HouseAdsView adsView(ads, nullptr, links);
   adsView.update(0.0);  // a request from before the view is not shown; ask again
   ads.requestInterstitial();
-  adsView.update(0.016);
-  ASSERT_TRUE(adsView.cardVisible());
-
   const platform::render::Viewport screen = win->fullViewport();
   countingAllocations = true;
   presenter->draw(*scene, screen, nullptr, &adsView);
   countingAllocations = false;
   EXPECT_GT(allocationCount.load(), 0) << "the first frame fills its buffers and caches (and the count works)";
+  // The card shows once the screen has stood still for a moment.
+  for (int frame = 0; frame < 100 && !adsView.cardVisible(); ++frame) {
+    adsView.update(0.02);
+    presenter->draw(*scene, screen, nullptr, &adsView);
+  }
+  ASSERT_TRUE(adsView.cardVisible());
   presenter->draw(*scene, screen, nullptr, &adsView);
   allocationCount = 0;
   countingAllocations = true;

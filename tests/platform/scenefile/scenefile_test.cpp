@@ -169,7 +169,7 @@ TEST_F(SceneFileTest, DamagedJsonAndSelfIncludingPrefabsAreRefused) {
   write("prefabs/loop.json", R"({ "name": "Loop", "children": [ { "name": "Again", "prefab": "loop" } ] })");
   SceneFileResult looping = load(R"({ "objects": [ { "name": "A", "prefab": "loop" } ] })");
   EXPECT_EQ(looping.scene, nullptr);
-  EXPECT_NE(looping.error.find("prefabs nest too deep"), std::string::npos) << looping.error;
+  EXPECT_NE(looping.error.find("\"loop\" includes itself"), std::string::npos) << looping.error;
 
   SceneFileResult missing = loadSceneFile(root / "absent.json", "absent");
   EXPECT_NE(missing.error.find("cannot read"), std::string::npos);

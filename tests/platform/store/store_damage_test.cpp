@@ -75,6 +75,7 @@ class StoreDamage : public ::testing::Test {
 
       const std::vector<std::string> lines = platform::takeLogLines();
       ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].find('\n'), std::string::npos) << "the report spans lines: " << lines[0];
       EXPECT_NE(lines[0].find(file.string() + " "), std::string::npos) << lines[0];
       EXPECT_NE(lines[0].find(moved.string()), std::string::npos) << lines[0];
 

@@ -15,8 +15,8 @@
 namespace store_test {
 namespace {
 
-bool setImmutable(const std::filesystem::path& folder, bool immutable) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+bool setImmutable(const std::filesystem::path& path, bool immutable) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
   if (descriptor < 0) return false;
   int flags = 0;
   bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
@@ -37,6 +37,13 @@ bool canCreateFileIn(const std::filesystem::path& folder) {
   return true;
 }
 
+bool canOpenForWriting(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_WRONLY);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  return true;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -49,6 +56,7 @@ ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
     if (entry.is_directory(ignored)) makeFolderWritable(entry.path());
+    else if (entry.is_regular_file(ignored)) makeFileWritable(entry.path());
   }
   std::filesystem::remove_all(path_, ignored);
 }
@@ -96,6 +104,20 @@ bool makeFolderUnwritable(const std::filesystem::path& folder) {
                                ignored);
   if (canCreateFileIn(folder)) setImmutable(folder, true);
   return !canCreateFileIn(folder);
+}
+
+bool makeFileUnwritable(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read, ignored);
+  if (canOpenForWriting(file)) setImmutable(file, true);
+  return !canOpenForWriting(file);
+}
+
+void makeFileWritable(const std::filesystem::path& file) {
+  setImmutable(file, false);
+  std::error_code ignored;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               ignored);
 }
 
 void makeFolderWritable(const std::filesystem::path& folder) {

@@ -34,5 +34,8 @@ std::string integrityVerdict(const std::filesystem::path& file);
 // so the immutable flag is set as well). False when this system cannot make one.
 bool makeFolderUnwritable(const std::filesystem::path& folder);
 void makeFolderWritable(const std::filesystem::path& folder);
+// The same for one file: nothing can open it for writing.
+bool makeFileUnwritable(const std::filesystem::path& file);
+void makeFileWritable(const std::filesystem::path& file);
 
 }  // namespace store_test

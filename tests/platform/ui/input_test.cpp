@@ -1,6 +1,7 @@
 // Fingers on widgets: a button fires once per tap released over it, and only when it can;
 // a slider follows its finger within range; the topmost widget takes a finger, and a finger
 // that lands on nothing goes nowhere.
+#include "platform/audio/audio_backend.h"
 #include "ui_scene.h"
 
 namespace ui_testing {
@@ -27,6 +28,37 @@ TEST_F(UiInputTest, AButtonFiresOncePerTapReleasedOverIt) {
   EXPECT_EQ(play->taps(), 2) << "nothing fires before the finger lifts";
   up({650, 370});
   EXPECT_EQ(play->taps(), 3);
+}
+
+// Counts the clips a button press starts.
+class ClickCounter : public platform::audio::AudioBackend {
+ public:
+  platform::audio::VoiceId play(std::string_view clip, bool, float, float) override {
+    clips.emplace_back(clip);
+    return platform::audio::VoiceId(clips.size());
+  }
+  void stop(platform::audio::VoiceId) override {}
+  void pause(platform::audio::VoiceId) override {}
+  void resume(platform::audio::VoiceId) override {}
+  bool isPlaying(platform::audio::VoiceId) const override { return false; }
+  void setPitch(platform::audio::VoiceId, float) override {}
+  void setMasterVolume(float) override {}
+  float masterVolume() const override { return 1.f; }
+  void update(double) override {}
+  std::vector<std::string> clipNames() const override { return {}; }
+  std::vector<std::string> clips;
+};
+
+TEST_F(UiInputTest, EveryPressClicksAndADeafButtonStaysSilent) {
+  ClickCounter audio;
+  platform::audio::AudioBackend* before = platform::services().audio;
+  platform::services().audio = &audio;
+  tapAt({640, 360});
+  play->tap();  // a key or the console presses it as a finger would
+  play->interactable = false;
+  tapAt({640, 360});
+  platform::services().audio = before;
+  EXPECT_EQ(audio.clips, (std::vector<std::string>{"ui_tap", "ui_tap"}));
 }
 
 TEST_F(UiInputTest, AButtonThatCannotBeUsedIsDeaf) {

@@ -2,8 +2,8 @@
 // bay between two parked cars; drive, scheme, teleport and the errors a script can meet.
 #include <algorithm>
 
+#include "app/commands.h"
 #include "platform/console/console.h"
-#include "platform/vehicle/console_commands.h"
 #include "platform/vehicle/vehicle_world.h"
 
 namespace {
@@ -35,7 +35,7 @@ class Commands : public VehicleWorld {
  protected:
   void SetUp() override {
     VehicleWorld::SetUp();
-    addVehicleCommands(console.hooks());
+    app::addCarCommands(console);
   }
 
   std::vector<std::string> run(const std::string& line, bool expectSuccess = true) {

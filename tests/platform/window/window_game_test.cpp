@@ -15,6 +15,8 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/device/device.h"
+#include "platform/device/sdl_device.h"
+#include "platform/log/notice.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_components.h"
 #include "platform/scenefile/scenefile.h"
@@ -77,11 +79,48 @@ class WindowGameTest : public ::testing::Test {
     e.tfinger.y = y / 720.f;
     push(e);
   }
-  static void key(SDL_Keycode code) {
+  static void key(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
     push(e);
+  }
+  static void padButton(SDL_GameControllerButton which) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = Uint8(which);
+    push(e);
+  }
+  static void focusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+  }
+  platform::Button& shortcutButton(const std::string& name, float x, float y, const std::string& roles) {
+    platform::Button& button = widgetAt(name, x, y, 100.f).addComponent<platform::Button>();
+    button.shortcut = roles;
+    return button;
+  }
+  // A level's HUD with its pause button, and a pause menu (a dimming layer over the whole
+  // screen, a RESUME button on it) that starts hidden.
+  struct Level {
+    platform::Button* pause;
+    GameObject* dim;
+    platform::Button* resume;
+    void showMenu(bool shown) {
+      dim->setActive(shown);
+      resume->gameObject().setActive(shown);
+    }
+  };
+  Level level() {
+    Level made{};
+    made.pause = &shortcutButton("PauseButton", 60, 60, "pause");
+    made.dim = &widgetAt("Dim", 640, 360, 2000);
+    made.resume = &shortcutButton("ResumeButton", 640, 500, "back confirm");
+    made.showMenu(false);
+    return made;
   }
   static void text(const char* typed) {
     SDL_Event e{};
@@ -173,6 +212,128 @@ TEST_F(WindowGameTest, TheConsoleKeyOpensALineForCommands) {
   key(SDLK_BACKQUOTE);
   game->runFrame();
   EXPECT_FALSE(game->console().isOpen());
+}
+
+TEST_F(WindowGameTest, EscPausesALevelAndResumesItFromThePauseMenu) {
+  Level play = level();
+  key(SDLK_ESCAPE);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);  // the pause button's own binding would open it
+  game->runFrame();
+  key(SDLK_ESCAPE);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1);
+  EXPECT_EQ(play.pause->taps(), 1) << "the pause button under the menu is out of reach";
+}
+
+TEST_F(WindowGameTest, EnterPressesTheShownPanelsMainButtonAndNothingCoveredOrHidden) {
+  Level play = level();
+  key(SDLK_RETURN);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 0) << "a hidden panel's button";
+  EXPECT_EQ(play.pause->taps(), 0) << "the pause button is no main button";
+  play.showMenu(true);
+  game->runFrame();
+  key(SDLK_KP_ENTER);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1);
+  play.resume->interactable = false;
+  key(SDLK_RETURN);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 1) << "a button that takes no tap takes no key either";
+}
+
+TEST_F(WindowGameTest, F11AndAltEnterToggleFullscreenAndAltEnterPressesNothing) {
+  Level play = level();
+  play.showMenu(true);
+  game->runFrame();
+  const bool before = game->fullscreen();
+  key(SDLK_F11);
+  game->runFrame();
+  EXPECT_NE(game->fullscreen(), before);
+  key(SDLK_RETURN, KMOD_LALT);
+  game->runFrame();
+  EXPECT_EQ(game->fullscreen(), before);
+  EXPECT_EQ(play.resume->taps(), 0);
+}
+
+TEST_F(WindowGameTest, LosingFocusPausesALevelButNeverResumesIt) {
+  Level play = level();
+  focusLost();
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);
+  game->runFrame();
+  focusLost();
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  EXPECT_EQ(play.resume->taps(), 0);
+}
+
+TEST_F(WindowGameTest, APadsStartPausesItsBGoesBackAndItsAConfirms) {
+  Level play = level();
+  platform::Button& back = shortcutButton("BackButton", 1200, 660, "back");
+  padButton(SDL_CONTROLLER_BUTTON_START);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 0) << "the back button lies on top of the pause button here";
+  EXPECT_EQ(back.taps(), 1);
+  back.gameObject().setActive(false);
+  padButton(SDL_CONTROLLER_BUTTON_START);
+  game->runFrame();
+  EXPECT_EQ(play.pause->taps(), 1);
+  play.showMenu(true);
+  game->runFrame();
+  padButton(SDL_CONTROLLER_BUTTON_A);
+  padButton(SDL_CONTROLLER_BUTTON_B);
+  game->runFrame();
+  EXPECT_EQ(play.resume->taps(), 2);
+}
+
+TEST_F(WindowGameTest, ALinkThatCannotBeOpenedSaysSoOnScreenForAFewSeconds) {
+  platform::notice::clear();
+  platform::SdlDevice sdl;
+  sdl.openUrl("");  // a link whose address the settings lack
+  EXPECT_EQ(platform::notice::current(), "This page could not be opened");
+  game->runFrame();
+  const std::string file = ::testing::TempDir() + "window_game_notice.png";
+  std::string error;
+  ASSERT_TRUE(game->screenshot(file, error)) << error;
+  platform::render::PngImage image;
+  ASSERT_TRUE(platform::render::readPng(file, image, error)) << error;
+  std::remove(file.c_str());
+  // The notice's pill sits low in the middle of the screen, dark on the empty (black) window.
+  const std::size_t pill = (std::size_t(720 - 300) * 1280 + 640) * 4;
+  const std::size_t above = (std::size_t(100) * 1280 + 640) * 4;
+  EXPECT_NE(std::vector<std::uint8_t>(image.rgba.begin() + long(pill), image.rgba.begin() + long(pill) + 3),
+            std::vector<std::uint8_t>(image.rgba.begin() + long(above), image.rgba.begin() + long(above) + 3));
+  platform::notice::age(platform::notice::kSecondsShown);
+  EXPECT_EQ(platform::notice::current(), "");
+}
+
+// The pause tap's interstitial must not catch the player's next tap: the card comes once the
+// screen has stood still, swallows taps on its tiles at first, and goes with its scene.
+TEST_F(WindowGameTest, TheAdvertCardWaitsForTheScreenIgnoresTheFirstTapsAndGoesWithItsScene) {
+  platform::HouseAdsView& view = game->adsView();
+  ads.requestInterstitial();
+  game->runFrame();
+  EXPECT_FALSE(view.cardVisible()) << "not at the instant of the request";
+  for (int frame = 0; frame < 300 && !view.cardVisible(); ++frame) {
+    SDL_Delay(10);
+    game->runFrame();
+  }
+  ASSERT_TRUE(view.cardVisible());
+  const glm::vec2 tile = view.playButtonRect(0).centre();
+  mouse(SDL_MOUSEBUTTONDOWN, int(tile.x), int(tile.y));
+  mouse(SDL_MOUSEBUTTONUP, int(tile.x), int(tile.y));
+  game->runFrame();
+  EXPECT_EQ(device.counts().openUrl, 0) << "a tile takes no tap in the card's first moment";
+  EXPECT_TRUE(view.cardVisible());
+
+  world.emptyScene("next");
+  game->runFrame();
+  EXPECT_FALSE(view.cardVisible()) << "the card ends with its scene";
+  EXPECT_EQ(ads.counts().interstitial, 1);
 }
 
 TEST_F(WindowGameTest, AScreenshotIsTheCurrentPicture) {

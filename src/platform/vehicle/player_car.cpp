@@ -1,17 +1,11 @@
-#include "platform/vehicle/console_commands.h"
+#include "platform/vehicle/player_car.h"
 
 #include "platform/physics/physics.h"
+#include "platform/vehicle/chase.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace platform {
 namespace {
-
-CarController* playerCar(Scene& scene) {
-  for (GameObject* object : scene.findAllWithTag("Player")) {
-    if (auto* car = object->getComponent<CarController>()) return car;
-  }
-  return nullptr;
-}
 
 Route* shownRoute(const GameObject& object) {
   if (!object.activeInHierarchy()) return nullptr;
@@ -29,14 +23,18 @@ Route* firstShownRoute(const Scene& scene) {
   return nullptr;
 }
 
-bool drive(float throttle, float steer, float brake, std::string& error) {
-  Scene* scene = Engine::instance().scene();
-  if (!scene || !playerCar(*scene)) {
-    error = "no car tagged Player";
-    return false;
+// A route that leads after a car (a mission's chase): the autopilot follows it only to
+// ram that car, taking the wheel itself once the car is in sight.
+void chaseIfAsked(const Route& route, AIDriver& driver) {
+  const ChaseTarget* target = route.gameObject().getComponent<ChaseTarget>();
+  ChaseDriver* chaser = driver.gameObject().getComponent<ChaseDriver>();
+  if (!target || !target->quarry) {
+    if (chaser) chaser->setEnabled(false);
+    return;
   }
-  PlayerInput::setSource(PlayerInput::kSourceConsole, {throttle, steer, brake});
-  return true;
+  if (!chaser) chaser = &driver.gameObject().addComponent<ChaseDriver>();
+  chaser->quarry = target->quarry;
+  chaser->setEnabled(true);
 }
 
 bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
@@ -57,15 +55,36 @@ bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
   car.playerControlled = false;
   driver->setEnabled(true);
   driver->restartFromNearest();
+  chaseIfAsked(*route, *driver);
   return true;
 }
 
 void autopilotOff(CarController& car) {
+  if (ChaseDriver* chaser = car.gameObject().getComponent<ChaseDriver>()) chaser->setEnabled(false);
   if (AIDriver* driver = car.gameObject().getComponent<AIDriver>()) driver->setEnabled(false);
   car.playerControlled = true;
 }
 
-bool autopilot(bool on, std::string& error) {
+}  // namespace
+
+CarController* playerCar(Scene& scene) {
+  for (GameObject* object : scene.findAllWithTag("Player")) {
+    if (auto* car = object->getComponent<CarController>()) return car;
+  }
+  return nullptr;
+}
+
+bool drivePlayerCar(float throttle, float steer, float brake, std::string& error) {
+  Scene* scene = Engine::instance().scene();
+  if (!scene || !playerCar(*scene)) {
+    error = "no car tagged Player";
+    return false;
+  }
+  PlayerInput::setSource(PlayerInput::kSourceConsole, {throttle, steer, brake});
+  return true;
+}
+
+bool setAutopilot(bool on, std::string& error) {
   Scene* scene = Engine::instance().scene();
   CarController* car = scene ? playerCar(*scene) : nullptr;
   if (!car) {
@@ -77,17 +96,8 @@ bool autopilot(bool on, std::string& error) {
   return true;
 }
 
-void teleported(GameObject& object) {
+void placeBodyAtTransform(GameObject& object) {
   if (auto* body = object.getComponent<RigidBody>()) body->resetToTransform();
-}
-
-}  // namespace
-
-void addVehicleCommands(ConsoleHooks& hooks) {
-  hooks.drive = drive;
-  hooks.autopilot = autopilot;
-  hooks.scheme = [] { return std::string(ControlSchemes::name(ControlSchemes::current())); };
-  hooks.teleported = teleported;
 }
 
 }  // namespace platform
