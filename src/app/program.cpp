@@ -1,9 +1,11 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 
 #include <CLI/CLI.hpp>
@@ -86,8 +88,25 @@ bool runScript(std::istream& input, platform::Console& console) {
 
 }  // namespace
 
+namespace {
+
+// A seed is any 32-bit whole number, written in decimal.
+std::string checkSeed(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 10 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
+    return "a whole number from 0 to 4294967295, not '" + text + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   CLI::App cli{"Siren Drive: police chases, parking and racing."};
+  std::string seed;
+  std::string ads = "house";
+  std::string platformName = "desktop";
   cli.add_flag("--headless", options.headless, "run without window or sound, on a fixed frame time");
   cli.add_option("--data-dir", options.dataDir, "folder of the saved progress and settings");
   cli.add_option("--scene", options.scene, "start on this scene: a scene name or a scene file");
@@ -95,7 +114,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--dt", options.dt, "headless frame time in seconds, 0.0001 to 1 (default 1/60)")
       ->check(CLI::Validator(checkFrameTime, "SECONDS"));
   cli.add_flag("--verbose", options.verbose, "the debug log on the terminal too");
-  auto* seedOption = cli.add_option("--seed", "seed of the game's random numbers");
+  cli.add_option("--seed", seed, "seed of the game's random numbers, 0 to 4294967295")->check(checkSeed);
+  cli.add_option("--ads", ads, "advertising service: house (default) or none")->check(CLI::IsMember({"house", "none"}));
+  cli.add_option("--platform", platformName, "what the device reports: desktop (default) or android")
+      ->check(CLI::IsMember({"desktop", "android"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -105,7 +127,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::cerr << "siren-drive: " << e.what() << "\n\n" << cli.help();
     return 2;
   }
-  if (seedOption->count() > 0) options.seed = seedOption->as<unsigned>();
+  if (!seed.empty()) options.seed = static_cast<std::uint32_t>(std::stoull(seed));
+  options.houseAds = ads == "house";
+  options.android = platformName == "android";
   return std::nullopt;
 }
 
@@ -125,28 +149,27 @@ namespace {
 
 // What only the window build has: SDL's device, the house adverts, real sound and the window.
 struct WindowBuild {
-  explicit WindowBuild(const platform::audio::ClipSynth& clips) : mixer(clips) {}
+  WindowBuild(const platform::audio::ClipSynth& clips, bool android) : mixer(clips) { device.setAndroid(android); }
   // The window's GL objects go before the window, and the mixer closes before SDL does.
   ~WindowBuild() {
     game.reset();
     mixer.close();
   }
   platform::SdlDevice device;
-  platform::HouseAds ads;
   platform::audio::MixerBackend mixer;
   std::unique_ptr<WindowGame> game;
 };
 
 // Opens the window first (a scene's first frame may already ask the device to keep the screen
 // awake), then sound when a device opens; null with `error` when no window can be made.
-std::unique_ptr<WindowBuild> openWindowBuild(const platform::audio::ClipSynth& clips,
+std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, platform::AdService& ads,
+                                             const platform::audio::ClipSynth& clips,
                                              platform::audio::SilentBackend& silentAudio, std::string& error) {
-  auto build = std::make_unique<WindowBuild>(clips);
-  build->game = WindowGame::open(build->ads, &build->device, silentAudio, error);
+  auto build = std::make_unique<WindowBuild>(clips, options.android);
+  build->game = WindowGame::open(ads, &build->device, silentAudio, error);
   if (!build->game) return nullptr;
   platform::Services& services = Engine::instance().services();
   services.device = &build->device;
-  services.ads = &build->ads;
   if (build->mixer.open()) {  // without a device the mixer has said why; the silent backend stays
     services.audio = &build->mixer;
     build->game->setAudio(build->mixer);
@@ -176,17 +199,23 @@ bool runScriptOption(const Options& options, platform::Console& console, int& ex
   return runScript(file, console);
 }
 
-int runHeadless(const Options& options, platform::Console& console, platform::audio::SilentBackend& silentAudio) {
+int runHeadless(const Options& options, platform::Console& console, platform::AdService& ads,
+                platform::audio::SilentBackend& silentAudio) {
   Engine& engine = Engine::instance();
+  // The house adverts' card and banners are there headless too, where a finger would meet
+  // them; nothing draws them.
+  std::unique_ptr<platform::HouseAdsView> adsView;
+  if (ads.isPresent()) adsView = std::make_unique<platform::HouseAdsView>(ads, platform::services().device, platform::loadHouseAdLinks());
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
   hooks.runFrame = [&](double seconds) {
     engine.runFrame(seconds);
     silentAudio.update(seconds);
+    if (adsView) adsView->update(seconds);
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
-  // Headless has no adverts to show (NoAds), so the picture has none either.
+  // Nothing draws the adverts headless, so the picture has none.
   OffscreenShots shots;
   addScreenshotCommand(console, [&](const std::string& file, std::string& error) {
     platform::Scene* scene = engine.scene();
@@ -198,7 +227,8 @@ int runHeadless(const Options& options, platform::Console& console, platform::au
   });
   // A headless screen of the reference size takes the console's taps.
   platform::ui::UiInput fingers;
-  ScreenTaps taps(fingers, nullptr);
+  fingers.setLayer(adsView.get());
+  ScreenTaps taps(fingers, adsView.get());
   addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
                                                                                  platform::ui::kReferenceHeight); });
   int exitCode = 0;
@@ -274,23 +304,28 @@ int run(const Options& options) {
   }
   platform::SettingsStore store(dataDir / "settings.sqlite");
   platform::HeadlessDevice headlessDevice;
+  headlessDevice.setAndroid(options.android);
+  platform::HouseAds houseAds;
   platform::NoAds noAds;
+  platform::AdService& ads = options.houseAds ? static_cast<platform::AdService&>(houseAds) : noAds;
   // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
   const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
                                                           : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
   engine.services().settings = &store;
   engine.services().device = &headlessDevice;
-  engine.services().ads = &noAds;
+  engine.services().ads = &ads;
   engine.services().audio = &silentAudio;
 
-  std::mt19937 random(options.seed.value_or(std::random_device{}()));
-  (void)random;
+  // Headless runs replay the same without a seed too; a window plays a new game each time.
+  const std::uint32_t seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
+  platform::Random::seed(seed);
+  platform::debugLog("random seed " + std::to_string(seed));
 
   std::unique_ptr<WindowBuild> window;
   if (!options.headless) {
     std::string error;
-    window = openWindowBuild(clips, silentAudio, error);
+    window = openWindowBuild(options, ads, clips, silentAudio, error);
     if (!window) {
       std::cerr << "siren-drive: cannot open the window: " << error
                 << "\nsiren-drive: run with --headless to play without a window\n";
@@ -308,7 +343,7 @@ int run(const Options& options) {
   addSceneCommands(console);
   addServiceCommands(console);
   addCarCommands(console);
-  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, silentAudio);
+  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, ads, silentAudio);
 }
 
 }  // namespace app

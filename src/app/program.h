@@ -1,5 +1,6 @@
 #pragma once
 // The program: flags, the choice of backends, the start-up scene and the loop.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,11 +14,16 @@ struct Options {
   std::string scene;      // build-list name, shipped scene name, or file path
   std::string script;     // file, "-" for standard input, empty for none
   double dt = 1.0 / 60.0;
-  std::optional<unsigned> seed;
+  // The game's random numbers start from it; without it the window picks one at random and
+  // headless runs start from the same one every time.
+  std::optional<std::uint32_t> seed;
   bool verbose = false;  // the debug log on standard error too
+  bool houseAds = true;  // --ads house|none
+  bool android = false;  // --platform desktop|android: what the device service reports
 };
 
-// Parses the command line; on a bad flag prints usage and returns the exit code (2).
+// Parses the command line; on a bad flag or value prints a short error and the usage and
+// returns the exit code (2); after --help, 0.
 std::optional<int> parseOptions(int argc, char** argv, Options& options);
 
 // Runs the game; returns the exit code.

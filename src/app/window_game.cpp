@@ -5,6 +5,7 @@
 #include "app/screenshots.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/log/notice.h"
 
 namespace app {
 namespace {
@@ -19,6 +20,23 @@ platform::render::WindowSettings windowSettings() {
   settings.height = 720;
   settings.resizable = true;
   return settings;
+}
+
+// The notice showing, as a dark pill low in the middle of the screen, clear of the pedals and
+// the steering at the bottom corners.
+void paintNotice(platform::render::UiDraw& draw, const platform::ui::CanvasFit& fit) {
+  const std::string text = platform::notice::current();
+  if (text.empty()) return;
+  const float scale = fit.scale;
+  const float size = 24.0f * scale;
+  const glm::vec2 measured = draw.measureText(text, size, platform::render::FontWeight::Bold);
+  const float width = std::min(measured.x + 48.0f * scale, fit.windowWidth - 16.0f * scale);
+  const float height = measured.y + 28.0f * scale;
+  const float centreY = fit.windowHeight - 300.0f * scale;
+  const platform::render::Rect pill{(fit.windowWidth - width) / 2.0f, centreY - height / 2.0f, width, height};
+  draw.fillRoundedRect(pill, height / 2.0f, {0.05f, 0.07f, 0.14f, 0.92f}, 2.0f * scale, {1.0f, 0.82f, 0.2f, 0.9f});
+  draw.drawText(text, {fit.windowWidth / 2.0f, centreY}, size, {1.0f, 1.0f, 1.0f, 1.0f},
+                platform::render::TextAlign::Center, platform::render::FontWeight::Bold);
 }
 
 }  // namespace
@@ -37,6 +55,7 @@ std::unique_ptr<WindowGame> WindowGame::open(platform::AdService& ads, platform:
   game->presenter_ = std::move(presenter);
   WindowGame* self = game.get();
   game->consolePainter_ = [self](platform::render::UiDraw& draw, const platform::ui::CanvasFit& fit) {
+    paintNotice(draw, fit);
     self->console_.paint(draw, fit, self->now());
   };
   game->input_.setLayer(&game->adsView_);
@@ -82,6 +101,7 @@ double WindowGame::takeFrameTime() {
 
 void WindowGame::runFrame() {
   frameSeconds_ = takeFrameTime();
+  platform::notice::age(frameSeconds_);
   Engine::instance().runFrame(frameSeconds_);
   audio_->update(frameSeconds_);
 }
@@ -244,7 +264,8 @@ bool WindowGame::screenshot(const std::string& file, std::string& error) {
     error = "screenshot: no scene to draw";
     return false;
   }
-  presenter_->draw(*scene, window_->fullViewport(), &input_, &adsView_);
+  const Presenter::OverlayPainter notices = paintNotice;  // what the player sees, without the console
+  presenter_->draw(*scene, window_->fullViewport(), &input_, &adsView_, &notices);
   return savePicture(*window_, file, error);
 }
 

@@ -47,7 +47,7 @@ class WindowGame {
   void detach();
   // One frame of real time.
   void runFrame();
-  // The picture of the current frame, without the console over it.
+  // The picture of the current frame, its notice included, without the console over it.
   bool screenshot(const std::string& file, std::string& error);
 
   ConsoleOverlay& console() { return console_; }

@@ -13,6 +13,41 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ $? -eq 2 ] || fail "a wrong flag should exit 2"
 grep -q -- "--headless" "$work/err" || fail "a wrong flag should print the usage"
 
+# A bad flag value prints a short error and the usage and exits 2, before anything starts.
+for flags in "--seed abc" "--seed 99999999999" "--seed -1" "--dt 0" "--dt abc" "--ads sometimes" "--platform ios"; do
+  # shellcheck disable=SC2086
+  echo quit | "$game" --headless --data-dir "$work/data" $flags >"$work/out" 2>"$work/err"
+  status=$?
+  [ $status -eq 2 ] || fail "'$flags' should exit 2, got $status"
+  grep -q -- "${flags%% *}" "$work/err" || fail "'$flags' should name the flag: $(head -n 2 "$work/err")"
+  grep -q -- "--headless" "$work/err" || fail "'$flags' should print the usage"
+done
+for flags in "--seed 0" "--seed 4294967295" "--dt 1" "--ads none" "--ads house" "--platform android"; do
+  # shellcheck disable=SC2086
+  echo quit | "$game" --headless --data-dir "$work/data" $flags >/dev/null 2>&1 || fail "'$flags' should be accepted"
+done
+
+# --platform picks what the device reports; --ads none is the absent service, asked nothing.
+got="$(printf 'advance 5.2\nads\n' | "$game" --headless --data-dir "$work/data" --ads none 2>/dev/null)"
+[ "$got" = "present=0 banner_left=0 banner_right=0 hide_left=0 interstitial=0" ] || fail "--ads none should count nothing, got: $got"
+
+# `load FILE` takes a scene file by its path, as --scene does; the scene is named after the file.
+cp "$SD_ASSETS/scenes/sandbox.json" "$work/my_yard.json"
+got="$(printf 'load %s\nframes 1\nscene\nload %s/nothing.json\n' "$work/my_yard.json" "$work" | "$game" --headless --data-dir "$work/data" 2>/dev/null)"
+[ "$got" = "$(printf "my_yard\nerror: no scene '%s/nothing.json'" "$work")" ] || fail "load FILE should load the file, got: $got"
+
+# `help` lists every command, and every command it lists is used by a test or an e2e script.
+tests="$(cd "$fixtures/../.." && pwd)"
+commands="$(echo help | "$game" --headless --data-dir "$work/data" 2>/dev/null | cut -d' ' -f1)"
+[ "$(echo "$commands" | wc -l)" -ge 20 ] || fail "help should list the commands, got: $commands"
+for command in $commands; do
+  grep -rqE "^$command( |\$)" "$tests/e2e" --include='*.txt' && continue
+  # In C++ tests as run("NAME ..."); in shell tests as a line of echo or printf input.
+  grep -rqE "(run|execute)\(\"$command( |\")" "$tests" --include='*.cpp' && continue
+  grep -rqE "(echo |printf '|\\\\n)$command( |'|\\\\n|\$)" "$tests" --include='*.sh' && continue
+  fail "'$command' is used by no test or e2e script"
+done
+
 # A scene file with a broken reference or an unknown field: non-zero, naming file, object, field.
 for case in "broken_reference.json:/Panel: Button.onClick" "unknown_field.json:/Hud/Level: TextLabel.txet: unknown field"; do
   file="${case%%:*}"
@@ -45,6 +80,15 @@ if ! [ -w "$store" ] || lsattr "$store" 2>/dev/null | grep -q '^....i'; then
   chattr -i "$store" 2>/dev/null
   cmp -s "$work/store-before" "$store" || fail "a read-only store should stay as it was"
   ls "$work/keep" | grep -q damaged && fail "a read-only store is not damaged: $(ls "$work/keep")"
+  # The player hears it too: the menu, showing the cash, puts up a notice once.
+  chattr +i "$store" 2>/dev/null
+  got="$(printf 'advance 5.5\nscene\nget /Canvas/Header/Cash/Amount:TextLabel.text\nload MainMenu\nframes 2\nlog\n' |
+    "$game" --headless --data-dir "$work/keep" 2>/dev/null)"
+  echo "$got" | grep -qx "MainMenu" || fail "the menu should open on a read-only store: $got"
+  echo "$got" | grep -qx "3000" || fail "the menu should show the stored cash: $got"
+  [ "$(echo "$got" | grep -c '^notice: Progress cannot be saved')" -eq 1 ] \
+    || fail "the menu should say once that progress cannot be saved: $got"
+  chattr -i "$store" 2>/dev/null
 fi
 chattr -i "$store" 2>/dev/null
 chmod u+w "$store"

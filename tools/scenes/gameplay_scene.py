@@ -54,10 +54,11 @@ def cameras():
     main = obj("MainCamera", about="kivcam: follows the player's car.", position=[0, 8, 20], rotation=[-20, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 60, "depth": 0, "farClip": 520},
                            {"type": "FollowCamera", "target": "/PlayerCar", "height": 6, "distance": 10}])
+    # The map stops short of the top edge: the top-right banner lies above it, clear of it.
     minimap = obj("MinimapCamera", about="minimap: a top-down map in the corner, over the main picture.",
                   position=[0, 260, 0], rotation=[-90, 0, 0],
                   components=[{"type": "Camera", "orthographic": True, "orthographicSize": 140, "depth": 5,
-                               "overlay": True, "viewportOrigin": [0.77, 0.6, 0], "viewportSize": [0.21, 0.37, 0],
+                               "overlay": True, "viewportOrigin": [0.77, 0.55, 0], "viewportSize": [0.21, 0.36, 0],
                                "farClip": 400}])
     return [main, minimap]
 

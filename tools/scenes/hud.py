@@ -30,6 +30,13 @@ def text_button(name, caption, anchor, offset, size, colour, bindings, font=34, 
         text(caption, font, UI_TEXT, True)] + list(extra))
 
 
+def plain(colour):
+    """An image of one colour with square corners, for layers that fill the window."""
+    flat = image("panel", colour)
+    del flat["sprite"]
+    return flat
+
+
 def with_shortcut(widget, roles):
     """Lets keys and pad buttons press the widget's button: "confirm" (Enter), "back" (Esc),
     "pause" (Esc, the pad's Start, the window losing focus)."""
@@ -37,6 +44,23 @@ def with_shortcut(widget, roles):
         if component["type"] == "Button":
             component["shortcut"] = roles
     return widget
+
+
+SCHEME_ICONS = (("wheel", "wheel"), ("buttons", "arrows"), ("tilt", "tilt"))
+
+
+def scheme_icons(size):
+    """One icon per control scheme, each shown only while its scheme is in effect."""
+    return [obj("Icon" + scheme.capitalize(), components=[rect((0.5, 0.5), (size, size)), image(sprite, UI_TEXT),
+                                                       {"type": "ControlSchemeGroup", "scheme": scheme}])
+            for scheme, sprite in SCHEME_ICONS]
+
+
+def selected_mark(scheme):
+    """A gold badge with a check on the corner of a scheme's button while that scheme is in effect."""
+    return obj("Selected", components=[rect((0.85, 0.85), (40, 40)), image("circle", UI_GOLD),
+                                       {"type": "ControlSchemeGroup", "scheme": scheme}],
+               children=[obj("Check", components=[rect((0.5, 0.5), (26, 26)), image("check", UI_DARK)])])
 
 
 # ---- HUD ----
@@ -62,8 +86,9 @@ def hud():
     pause = with_shortcut(round_button("PauseButton", "pause", (0, 1), (24, -18),
                                        [bind(GM, "pausebtn"), bind(".", "open")], size=84, pivot=(0, 1),
                                        extra=[{"type": "PanelToggle", "panel": PAUSE_MENU}]), "pause")
-    scheme = round_button("ControlSchemeButton", "wheel", (0, 1), (24, -118), [bind(GM, "ButtonClick")], size=72,
-                          colour=UI_ORANGE, pivot=(0, 1))
+    scheme = obj("ControlSchemeButton", prefab="menu_icon_button", components=[
+        rect((0, 1), (72, 72), (24, -118), (0, 1)), image("circle", UI_ORANGE), button(bind(GM, "ButtonClick"))],
+        children=scheme_icons(42))
     belt_button = round_button("SeatBeltButton", "seatbelt", (0, 0.62), (24, 0), [bind(GM, "seatbealt")], size=84,
                                colour=UI_GREEN, pivot=(0, 0.5))
     belt = obj("BeltOn", active=False, components=[rect((0, 0.62), (170, 52), (118, 0), (0, 0.5)), image("panel", UI_DARK)],
@@ -114,9 +139,8 @@ def dim_card(name, about, card_size, colour_band, title, subtitle, children, act
     if subtitle:
         kids.append(label("Subtitle", subtitle, (0.5, 1), (card_size[0] - 60, 40), 26, UI_SOFT, False, (0, -128)))
     card = obj("Card", components=[rect((0.5, 0.5), card_size), image("panel", UI_CARD)], children=kids + children)
-    # The dim layer overhangs the screen so its rounded corners stay out of sight.
-    return obj(name, about=about, active=active, components=[rect((0.5, 0.5), (2600, 1400)), image("panel", UI_DIM)],
-               children=[card])
+    # The dim layer fills the window whatever its shape, a tall one too.
+    return obj(name, about=about, active=active, components=[stretch(), plain(UI_DIM)], children=[card])
 
 
 def panel_buttons(specs, y=0.16, width=190, gap=210):
@@ -136,11 +160,13 @@ def pause_menu():
     rows[0]["components"].append({"type": "PanelToggle", "panel": PAUSE_MENU})
     with_shortcut(rows[0], "back confirm")
     schemes = [label("ControlsCaption", "CONTROLS", (0.5, 0.62), (300, 36), 24, UI_SOFT, True)]
-    for i, (name, sprite, op, caption) in enumerate((("WheelButton", "wheel", "Steering", "WHEEL"),
-                                                      ("ArrowsButton", "arrow_left", "Buttens", "BUTTONS"),
-                                                      ("TiltButton", "arrow_right", "Tilt", "TILT"))):
-        schemes.append(round_button(name, sprite, (0.5, 0.44), ((i - 1) * 150, 0), [bind(GM, op)], size=96,
-                                    children=[label("Caption", caption, (0.5, 0), (140, 30), 20, UI_TEXT, True, (0, -22))]))
+    for i, (name, sprite, op, caption, scheme) in enumerate((("WheelButton", "wheel", "Steering", "WHEEL", "wheel"),
+                                                              ("ArrowsButton", "arrows", "Buttens", "BUTTONS", "buttons"),
+                                                              ("TiltButton", "tilt", "Tilt", "TILT", "tilt"))):
+        widget = round_button(name, sprite, (0.5, 0.44), ((i - 1) * 150, 0), [bind(GM, op)], size=96,
+                              children=[label("Caption", caption, (0.5, 0), (140, 30), 20, UI_TEXT, True, (0, -22))])
+        widget["children"].append(selected_mark(scheme))
+        schemes.append(widget)
     return write_prefab("panel_pause", dim_card("PauseMenu", "Pause: resume, restart, home, and the control scheme.",
                                                 (700, 460), UI_BLUE, "PAUSED", None, schemes + rows))
 
@@ -181,7 +207,7 @@ def fail_career():
 
 def loading():
     return write_prefab("panel_loading", obj("LoadingPanel", about="The cover while the next level loads.", active=False,
-                                             components=[stretch(), image("panel", (0.03, 0.05, 0.1, 0.95))], children=[
+                                             components=[stretch(), plain((0.03, 0.05, 0.1, 0.95))], children=[
         obj("Icon", components=[rect((0.5, 0.56), (140, 140)), image("car", UI_GOLD)]),
         label("Label", "LOADING...", (0.5, 0.42), (600, 60), 44, UI_TEXT, True)]))
 

@@ -6,6 +6,8 @@
 #include "platform/ads/ads.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
+#include "platform/log/notice.h"
+#include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -78,10 +80,23 @@ void MainMenu::Start() {
   platform::Time::setTimeScale(1.f);
   if (platform::DeviceService* device = platform::services().device) device->setSleepTimeout(-1);
   if (totalcoins) totalcoins->text = std::to_string(storedInt(kTotalCashKey));
+  tellIfProgressIsNotSaved();
   if (platform::AdService* ads = presentAds()) {
     ads->showBannerTopLeft();
     ads->showBannerTopRight();
   }
+}
+
+// The player sees the cash of a store that cannot be written, and plays on: once per run, the
+// menu says that what is won now will not be kept.
+void MainMenu::tellIfProgressIsNotSaved() {
+  static bool told = false;
+  platform::SettingsStore* store = platform::services().settings;
+  if (told || !store || store->savesChanges()) return;
+  told = true;
+  const std::string text = "Progress cannot be saved here: what you win lasts until the game quits";
+  platform::debugLog("notice: " + text);
+  platform::notice::post(text);
 }
 
 // ---- Panel changes ----

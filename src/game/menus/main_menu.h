@@ -92,6 +92,7 @@ class MainMenu : public platform::Behaviour {
   platform::GameObject* levelPanel(int modeIndex) const;
   void openAfterDelayInMode(int wantedMode, const char* panelOperation);
   void openLink(std::string_view key) const;
+  void tellIfProgressIsNotSaved();
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"

@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include "platform/core/random.h"
+
 namespace platform {
 namespace {
 
@@ -45,6 +47,7 @@ void Engine::reset() {
   scenes_.unload();
   Scheduler::instance().cancelAll();
   Time::reset();
+  Random::seed(1);
   fixedAccumulator_ = 0.0;
   quitRequested_ = false;
   pollInput_ = nullptr;

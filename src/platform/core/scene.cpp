@@ -270,6 +270,24 @@ void SceneManager::loadSceneFile(const std::filesystem::path& file, std::string 
   pending_ = std::make_unique<Pending>(Pending{file, std::move(name)});
 }
 
+std::unique_ptr<Scene> SceneManager::build(const std::filesystem::path& file, const std::string& name,
+                                           std::string& error) {
+  if (!builder_) {
+    error = "no scene builder";
+    return nullptr;
+  }
+  LoadProgress progress;
+  std::unique_ptr<Scene> scene = builder_(file, name, progress, error);
+  if (!scene && error.empty()) error = "the scene cannot be built";
+  return scene;
+}
+
+void SceneManager::loadBuilt(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  const std::string name = scene->name();
+  pending_ = std::make_unique<Pending>(Pending{{}, name, std::move(scene)});
+}
+
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
   if (buildIndexOf(name) < 0) {
     debugLog("scene '" + std::string(name) + "' is not in the build; nothing loaded");
@@ -320,7 +338,9 @@ void SceneManager::applyPending() {
     // A synchronous load wins over loads still preparing in the background.
     for (auto& load : asyncLoads_) load->dropped_ = true;
     std::string error;
-    if (!switchNow(request->file, request->name, error)) {
+    if (request->built) {
+      switchTo(std::move(request->built));
+    } else if (!switchNow(request->file, request->name, error)) {
       warnLog("cannot load scene '" + request->name + "': " + error);
     }
   }

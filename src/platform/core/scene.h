@@ -184,6 +184,11 @@ class SceneManager {
   bool loadScene(int buildIndex);
   // Any scene file (the --scene flag and the console); not limited to the build.
   void loadSceneFile(const std::filesystem::path& file, std::string name);
+  // Builds a scene with the manager's builder without switching to it: null with `error` when
+  // it cannot be built. With loadBuilt, a caller can say at once why a load would fail.
+  std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::string& error);
+  // A scene from build() takes effect at the end of the frame, as loadScene's would.
+  void loadBuilt(std::unique_ptr<Scene> scene);
   // Parses and prepares the scene on a loader thread; replaces every loaded scene once
   // prepared and allowed. nullptr for a name not in the build.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
@@ -217,6 +222,7 @@ class SceneManager {
   struct Pending {
     std::filesystem::path file;
     std::string name;
+    std::unique_ptr<Scene> built;  // set when the scene was built ahead
   };
   std::unique_ptr<Pending> pending_;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/web_address.h"
 #include "platform/log/log.h"
+#include "platform/log/notice.h"
 
 namespace platform {
 
@@ -24,7 +25,8 @@ void DeviceService::openUrl(std::string_view address) {
     for (char& c : shown) {
       if (static_cast<unsigned char>(c) < 0x20) c = '?';  // the log takes one line
     }
-    debugLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
+    warnLog("device: not opening \"" + shown + "\": only http and https web addresses are opened");
+    notice::post("This page could not be opened");  // the player tapped a link: say why nothing comes
     return;
   }
   ++counts_.openUrl;

@@ -31,8 +31,8 @@ class DeviceService {
   const DeviceCounts& counts() const { return counts_; }
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   int sleepTimeout() const { return sleepTimeout_; }
-  // Tests and the console pretend to be a phone.
-  void setAndroidForTesting(bool android) { android_ = android; }
+  // What the device reports itself as (--platform; tests pretend to be a phone).
+  void setAndroid(bool android) { android_ = android; }
 
  protected:
   // What the backend really does; the headless device does nothing more than count.

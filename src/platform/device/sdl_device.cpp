@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/log/log.h"
+#include "platform/log/notice.h"
 
 namespace platform {
 
@@ -54,12 +55,15 @@ void SdlDevice::doKeepAwake(bool keepAwake) {
 }
 
 void SdlDevice::doOpenUrl(const std::string& address) {
+  // The player tapped a link and waits for a browser: say so on screen when none comes.
   if (address.empty()) {
     debugLog("device: asked to open an empty web address; nothing opened");
+    notice::post("This page could not be opened");
     return;
   }
   if (SDL_OpenURL(address.c_str()) != 0) {
-    debugLog("device: could not open " + address + ": " + SDL_GetError());
+    warnLog("device: could not open " + address + ": " + SDL_GetError());
+    notice::post("This page could not be opened (no web browser found)");
   }
 }
 

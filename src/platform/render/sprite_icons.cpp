@@ -189,6 +189,30 @@ void paintArrowRight(SpriteCanvas& c) { paintArrow(c, 0.0f); }
 void paintArrowUp(SpriteCanvas& c) { paintArrow(c, 90.0f); }
 void paintArrowDown(SpriteCanvas& c) { paintArrow(c, -90.0f); }
 
+// The touch-buttons scheme: a left and a right arrow side by side.
+void paintArrows(SpriteCanvas& c) {
+  const std::array<vec2, 3> leftHead = {vec2(-0.9f, 0.0f), vec2(-0.4f, 0.46f), vec2(-0.4f, -0.46f)};
+  const std::array<vec2, 3> rightHead = {vec2(0.9f, 0.0f), vec2(0.4f, 0.46f), vec2(0.4f, -0.46f)};
+  c.fill([&](vec2 p) {
+    return unite(unite(polygon(p, leftHead, 0.05f), polygon(p, rightHead, 0.05f)),
+                 unite(segment(p, {-0.46f, 0.0f}, {-0.12f, 0.0f}, 0.13f), segment(p, {0.12f, 0.0f}, {0.46f, 0.0f}, 0.13f)));
+  }, kWhite);
+}
+
+// The tilt scheme: a phone leaning to one side between two curved arrows of the swing.
+void paintTilt(SpriteCanvas& c) {
+  const float lean = radians(-22.0f);
+  c.fill([=](vec2 p) { return roundedBox(sdf::rotate(p, lean), {0.0f, 0.0f}, {0.26f, 0.46f}, 0.08f); }, kWhite);
+  c.erase([=](vec2 p) { return roundedBox(sdf::rotate(p, lean), {0.0f, 0.04f}, {0.17f, 0.32f}, 0.03f); });
+  const std::array<vec2, 3> leftTip = {vec2(-0.86f, 0.02f), vec2(-0.56f, 0.02f), vec2(-0.72f, -0.28f)};
+  const std::array<vec2, 3> rightTip = {vec2(0.56f, 0.02f), vec2(0.86f, 0.02f), vec2(0.72f, -0.28f)};
+  c.fill([&](vec2 p) {
+    const float swing = unite(arc(p, {0.0f, -0.1f}, 0.72f, 0.07f, radians(100.0f), radians(165.0f)),
+                              arc(p, {0.0f, -0.1f}, 0.72f, 0.07f, radians(15.0f), radians(80.0f)));
+    return unite(swing, unite(polygon(p, leftTip, 0.02f), polygon(p, rightTip, 0.02f)));
+  }, kWhite);
+}
+
 void paintMap(SpriteCanvas& c) {
   // Three folded panels, the middle one in the shade of its folds.
   const std::array<vec2, 4> left = {vec2(-0.84f, 0.62f), vec2(-0.3f, 0.76f), vec2(-0.3f, -0.6f), vec2(-0.84f, -0.74f)};
@@ -283,11 +307,12 @@ void paintCone(SpriteCanvas& c) {
 constexpr float kPanelInset = 0.46f;
 constexpr float kButtonInset = 0.5f;
 
-const std::array<SpriteRecipe, 29> kRecipes = {{
+const std::array<SpriteRecipe, 31> kRecipes = {{
     {"arrow_down", paintArrowDown},
     {"arrow_left", paintArrowLeft},
     {"arrow_right", paintArrowRight},
     {"arrow_up", paintArrowUp},
+    {"arrows", paintArrows},
     {"brake", paintBrake},
     {"button", paintButtonUp, kButtonInset},
     {"button_pressed", paintButtonPressed, kButtonInset},
@@ -309,6 +334,7 @@ const std::array<SpriteRecipe, 29> kRecipes = {{
     {"restart", paintRestart},
     {"seatbelt", paintSeatbelt},
     {"sound", paintSound},
+    {"tilt", paintTilt},
     {"star", paintStar},
     {"star_empty", paintStarEmpty},
     {"trophy", paintTrophy},

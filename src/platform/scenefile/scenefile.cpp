@@ -182,6 +182,12 @@ class SceneFileBuilder {
       if (desc["name"].is_string()) name = desc["name"].get<std::string>();
       else fail(file, parentPath + "/?", "\"name\" must be a string, got " + scenejson::shortText(desc["name"]));
     }
+    // Paths are names joined by '/', with "." and ".." for here and up: a name like those
+    // would make another object's path, and references would find the wrong one.
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+      fail(file, parentPath + "/?", "the name \"" + name + "\" cannot be an object's name (no '/', not . or ..)");
+      name.clear();
+    }
     const std::string guessPath = parentPath + "/" + (name.empty() ? "?" : name);
     if (objectDepth >= kMaxObjectDepth) {
       fail(file, guessPath, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");

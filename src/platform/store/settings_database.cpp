@@ -40,6 +40,10 @@ std::string describe(int extendedCode, const char* message) {
   if (extendedCode == SQLITE_IOERR_SHMSIZE) {
     return std::string(message) + ": no room for SQLite's shared index beside the file (is the disk full?)";
   }
+  if ((extendedCode & 0xff) == SQLITE_CANTOPEN) {
+    return std::string(message) + ": the file, or the -wal and -shm files SQLite keeps beside it (is the folder "
+                                  "read-only?)";
+  }
   return message;
 }
 

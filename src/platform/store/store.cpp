@@ -147,13 +147,9 @@ class SettingsStore::Impl {
       useMemory(kLogPrefix + "cannot create " + file_.string() + " (" + opened.error.message + ")" + kMemoryOnly);
       return false;
     }
-    // Another copy of the game holding the file is no reason to take it away from that copy.
-    if (opened.error.isBusy()) {
-      useMemory(kLogPrefix + file_.string() + " is in use by another program (" + opened.error.message + ")" +
-                kMemoryOnly);
-      return false;
-    }
     if (opened.error.isDamage()) return replaceDamagedFile(opened.error.message);
+    // Another copy of the game holding the file is no reason to take it away from that copy.
+    if (opened.error.isBusy()) return readUnwritableFile("it is in use by another program: " + opened.error.message);
     return readUnwritableFile(opened.error.message);
   }
 

@@ -22,6 +22,7 @@
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 #include "support/world.h"
@@ -46,6 +47,7 @@ class MenuTest : public ::testing::Test {
   void SetUp() override {
     platform::Registry& registry = platform::Registry::instance();
     platform::registerWidgetTypes(registry);
+    platform::registerControlTypes(registry);  // the settings mark the scheme in effect
     platform::registerAudioTypes(registry);
     game::registerGameTypes(registry);
 

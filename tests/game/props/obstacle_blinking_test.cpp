@@ -27,7 +27,7 @@ struct ObstacleBlinkingTest : ::testing::Test {
   void SetUp() override {
     registerRenderComponentTypes(Registry::instance());
     game::registerGameTypes(Registry::instance());
-    device.setAndroidForTesting(true);
+    device.setAndroid(true);
     services().device = &device;
     Scene& scene = world.emptyScene();
     GameObject& obstacle = scene.createObject("cone");
@@ -104,7 +104,7 @@ TEST_F(ObstacleBlinkingTest, ACountOfZeroFlashesNothing) {
 }
 
 TEST_F(ObstacleBlinkingTest, OffAPhoneItFlashesWithoutBuzzing) {
-  device.setAndroidForTesting(false);
+  device.setAndroid(false);
   blinker->OnCollisionEnter(*player);
   EXPECT_EQ(colours(kRunFrames).substr(0, kFlashFrames), "RRR");
   EXPECT_EQ(vibrations(), 0);

@@ -8,7 +8,8 @@ namespace {
 const char* const kGameSprites[] = {"panel", "button", "button_pressed", "circle", "lock", "check", "star",
                                     "star_empty", "pause", "play", "restart", "home", "next", "seatbelt",
                                     "wheel", "gas", "brake", "arrow_left", "arrow_right", "arrow_up",
-                                    "arrow_down", "map", "gear", "sound", "close", "coin", "trophy", "car", "cone"};
+                                    "arrow_down", "map", "gear", "sound", "close", "coin", "trophy", "car", "cone",
+                                    "arrows", "tilt"};
 
 class SpriteAtlasTest : public ::testing::Test {
  protected:

@@ -80,6 +80,9 @@ std::vector<Malformed> malformedFiles() {
   return {
       // Values of the wrong JSON type.
       {"NameIsANumber", R"({ "objects": [ { "name": 5 } ] })", {}, {"\"name\" must be a string"}},
+      {"NameWithASlash", R"({ "objects": [ { "name": "A/B" } ] })", {}, {"\"A/B\" cannot be an object's name"}},
+      {"NameUp", R"({ "objects": [ { "name": "A", "children": [ { "name": ".." } ] } ] })", {},
+       {"/A/?: the name \"..\""}},
       {"TagIsAList", R"({ "objects": [ { "name": "A", "tag": [1] } ] })", {}, {"/A: \"tag\" must be a string"}},
       {"AddIsAString", probeScene(R"("add": "yes")"), {}, {"/A: Probe.add: expected true or false"}},
       {"TypeIsANumber", R"({ "objects": [ { "name": "A", "components": [ { "type": 7 } ] } ] })", {},

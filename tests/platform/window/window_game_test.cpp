@@ -15,6 +15,8 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/device/device.h"
+#include "platform/device/sdl_device.h"
+#include "platform/log/notice.h"
 #include "platform/render/png.h"
 #include "platform/render/scene_components.h"
 #include "platform/scenefile/scenefile.h"
@@ -286,6 +288,27 @@ TEST_F(WindowGameTest, APadsStartPausesItsBGoesBackAndItsAConfirms) {
   padButton(SDL_CONTROLLER_BUTTON_B);
   game->runFrame();
   EXPECT_EQ(play.resume->taps(), 2);
+}
+
+TEST_F(WindowGameTest, ALinkThatCannotBeOpenedSaysSoOnScreenForAFewSeconds) {
+  platform::notice::clear();
+  platform::SdlDevice sdl;
+  sdl.openUrl("");  // a link whose address the settings lack
+  EXPECT_EQ(platform::notice::current(), "This page could not be opened");
+  game->runFrame();
+  const std::string file = ::testing::TempDir() + "window_game_notice.png";
+  std::string error;
+  ASSERT_TRUE(game->screenshot(file, error)) << error;
+  platform::render::PngImage image;
+  ASSERT_TRUE(platform::render::readPng(file, image, error)) << error;
+  std::remove(file.c_str());
+  // The notice's pill sits low in the middle of the screen, dark on the empty (black) window.
+  const std::size_t pill = (std::size_t(720 - 300) * 1280 + 640) * 4;
+  const std::size_t above = (std::size_t(100) * 1280 + 640) * 4;
+  EXPECT_NE(std::vector<std::uint8_t>(image.rgba.begin() + long(pill), image.rgba.begin() + long(pill) + 3),
+            std::vector<std::uint8_t>(image.rgba.begin() + long(above), image.rgba.begin() + long(above) + 3));
+  platform::notice::age(platform::notice::kSecondsShown);
+  EXPECT_EQ(platform::notice::current(), "");
 }
 
 TEST_F(WindowGameTest, AScreenshotIsTheCurrentPicture) {
