@@ -126,6 +126,8 @@ class Monkey {
     std::printf(", resident memory %ld..%ld MB\n", minResident_ / 1024, maxResident_ / 1024);
     std::printf("monkey: scenes seen:");
     for (const auto& [scene, count] : scenesSeen_) std::printf(" %s x%d", scene.c_str(), count);
+    std::printf("\nmonkey: buttons touched:");
+    for (const auto& [path, count] : touched_) std::printf(" %s x%d", path.c_str(), count);
     std::printf("\n");
   }
 
