@@ -72,6 +72,16 @@ std::string checkFrameTime(const std::string& text) {
   return {};
 }
 
+// A seed is any 32-bit whole number, written in decimal.
+std::string checkSeed(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 10 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
+    return "the seed must be a whole number from 0 to 4294967295; got '" + text + "'";
+  }
+  return {};
+}
+
 // Runs console commands from a stream; returns true if every command succeeded.
 bool runScript(std::istream& input, platform::Console& console) {
   bool allGood = true;
@@ -84,20 +94,6 @@ bool runScript(std::istream& input, platform::Console& console) {
     std::cout.flush();
   }
   return allGood;
-}
-
-}  // namespace
-
-namespace {
-
-// A seed is any 32-bit whole number, written in decimal.
-std::string checkSeed(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 10 &&
-                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits || std::stoull(text) > std::numeric_limits<std::uint32_t>::max()) {
-    return "a whole number from 0 to 4294967295, not '" + text + "'";
-  }
-  return {};
 }
 
 }  // namespace
@@ -204,14 +200,13 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   Engine& engine = Engine::instance();
   // The house adverts' card and banners are there headless too, where a finger would meet
   // them; nothing draws them.
-  std::unique_ptr<platform::HouseAdsView> adsView;
-  if (ads.isPresent()) adsView = std::make_unique<platform::HouseAdsView>(ads, platform::services().device, platform::loadHouseAdLinks());
+  HeadlessScreen screen(ads, platform::services().device);
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
   hooks.runFrame = [&](double seconds) {
     engine.runFrame(seconds);
     silentAudio.update(seconds);
-    if (adsView) adsView->update(seconds);
+    screen.afterFrame(seconds);
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
   // start SDL's video at all.
@@ -226,11 +221,8 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
     return shots.shoot(*scene, nullptr, file, error);
   });
   // A headless screen of the reference size takes the console's taps.
-  platform::ui::UiInput fingers;
-  fingers.setLayer(adsView.get());
-  ScreenTaps taps(fingers, adsView.get());
-  addTouchCommands(console, taps, [] { return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth,
-                                                                                 platform::ui::kReferenceHeight); });
+  ScreenTaps taps(screen.input(), screen.ads());
+  addTouchCommands(console, taps, HeadlessScreen::fit);
   int exitCode = 0;
   const bool allGood = runScriptOption(options, console, exitCode);
   if (exitCode != 0) return exitCode;

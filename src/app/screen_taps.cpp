@@ -15,7 +15,8 @@ std::string ScreenTaps::layerSpot(glm::vec2 point) const {
   if (!ads_) return {};
   if (ads_->cardVisible()) {
     if (ads_->closeButtonRect().contains(point)) return "adcard close";
-    for (int game = 0; game < 2; ++game) {
+    // In the card's first moment its tiles take no tap: the card just swallows it.
+    for (int game = 0; game < 2 && ads_->tilesTakeTaps(); ++game) {
       if (ads_->gameTileRect(game).contains(point)) return fmt::format("adcard game {}", game + 1);
     }
     return "adcard";  // the open card takes every finger
@@ -45,6 +46,33 @@ std::string ScreenTaps::tap(const platform::Scene& scene, const platform::ui::Ca
   input_.handle(layout_, {platform::ui::PointerPhase::Down, kConsoleFinger, point});
   input_.handle(layout_, {platform::ui::PointerPhase::Up, kConsoleFinger, point});
   return hit;
+}
+
+HeadlessScreen::HeadlessScreen(platform::AdService& ads, platform::DeviceService* device) {
+  if (ads.isPresent()) ads_ = std::make_unique<platform::HouseAdsView>(ads, device, platform::loadHouseAdLinks());
+  input_.setLayer(ads_.get());
+  seenSceneSwitches_ = platform::Engine::instance().scenes().switchCount();
+}
+
+platform::ui::CanvasFit HeadlessScreen::fit() {
+  return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight);
+}
+
+void HeadlessScreen::afterFrame(double seconds) {
+  if (!ads_) return;  // nothing over the UI to keep up to date
+  platform::Engine& engine = platform::Engine::instance();
+  if (engine.scenes().switchCount() != seenSceneSwitches_) {
+    seenSceneSwitches_ = engine.scenes().switchCount();
+    input_.releaseAll(layout_);
+    ads_->sceneEnded();
+  }
+  ads_->update(seconds);
+  if (platform::Scene* scene = engine.scene()) {
+    layout_.build(*scene, fit());
+  } else {
+    layout_.clear();
+  }
+  ads_->arrange(layout_);
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // layout, hit testing and finger routing as a real finger, the house adverts' layer on top.
 // Headless taps a 1280x720 screen; the window taps its own, at the point its canvas puts
 // the reference point.
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -32,6 +34,27 @@ class ScreenTaps {
   platform::ui::UiInput& input_;
   platform::HouseAdsView* ads_;
   platform::ui::UiLayout layout_;
+};
+
+// Headless, the screen a finger would meet: the scene's UI on a 1280x720 screen with the house
+// adverts over it (when the advertising service is present), kept frame by frame as the window
+// keeps its own, so that the card opens, waits and closes as it would in front of a player.
+class HeadlessScreen {
+ public:
+  HeadlessScreen(platform::AdService& ads, platform::DeviceService* device);
+
+  // After each frame, with its length: what the window does in its input and draw phases.
+  void afterFrame(double seconds);
+
+  platform::ui::UiInput& input() { return input_; }
+  platform::HouseAdsView* ads() { return ads_.get(); }
+  static platform::ui::CanvasFit fit();
+
+ private:
+  std::unique_ptr<platform::HouseAdsView> ads_;
+  platform::ui::UiInput input_;
+  platform::ui::UiLayout layout_;
+  std::uint64_t seenSceneSwitches_ = 0;
 };
 
 }  // namespace app

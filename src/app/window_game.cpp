@@ -228,7 +228,9 @@ bool WindowGame::fullscreen() const {
 void WindowGame::toggleFullscreen() {
   if (SDL_SetWindowFullscreen(window_->sdlWindow(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     platform::debugLog(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+    return;
   }
+  platform::debugLog(fullscreen() ? "window: fullscreen" : "window: windowed");
 }
 
 void WindowGame::routePointer(PointerPhase phase, int finger, glm::vec2 position) {

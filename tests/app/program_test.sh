@@ -48,6 +48,20 @@ for command in $commands; do
   fail "'$command' is used by no test or e2e script"
 done
 
+# The same seed and the same script give the same run, to the byte: on a parking level with
+# the city's traffic, and on the sandbox with its AI car.
+for case in "gameplay:replay_parking.txt" "sandbox:replay_sandbox.txt"; do
+  scene="${case%%:*}"
+  script="$fixtures/${case#*:}"
+  for run in 1 2; do
+    "$game" --headless --data-dir "$work/replay$run" --scene "$scene" --seed 42 --script "$script" \
+      >"$work/replay$run.out" 2>/dev/null || fail "$script should run, run $run: $(cat "$work/replay$run.out")"
+    rm -rf "$work/replay$run"
+  done
+  [ "$(wc -l <"$work/replay1.out")" -ge 5 ] || fail "$script should print its positions: $(cat "$work/replay1.out")"
+  cmp -s "$work/replay1.out" "$work/replay2.out" || fail "two runs of $script with one seed should match: $(diff "$work/replay1.out" "$work/replay2.out")"
+done
+
 # A scene file with a broken reference or an unknown field: non-zero, naming file, object, field.
 for case in "broken_reference.json:/Panel: Button.onClick" "unknown_field.json:/Hud/Level: TextLabel.txet: unknown field"; do
   file="${case%%:*}"

@@ -7,6 +7,7 @@ and only ever shows what that mode needs, so every level root and every car star
 hidden here. Run it again after changing any of the modules beside it and commit the
 files it writes (CI does not run it).
 """
+import career_levels
 import city
 import hud
 import parking_levels
@@ -110,13 +111,15 @@ def manager(racing_fields):
 def main():
     parking, pro = level_roots()
     races, racing_fields = racing_levels.racing_levels()
-    objects = [manager(racing_fields), environment(), sounds()] + cameras() + [
+    gm, police_car, canvas = manager(racing_fields), vehicles.player_car(), racing_hud.add_to(hud.canvas())
+    career = career_levels.dress(gm, police_car, canvas)
+    objects = [gm, environment(), sounds()] + cameras() + [
         city.city(traffic.ai_cars()),
         proparking_levels.yard(),
-        parking, pro, races,
-        vehicles.player_car(),
+        parking, pro, races, career,
+        police_car,
         racing_levels.race_car(),
-        racing_hud.add_to(hud.canvas()),
+        canvas,
     ]
     write_scene("gameplay", {
         "name": "gameplay",

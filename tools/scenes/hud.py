@@ -76,8 +76,8 @@ def hud():
                                                      text("8", 44, UI_TEXT, True)]),
                             obj("Caption", components=[rect((0, 0.5), (108, 30), (120, 0), (0, 0.5)),
                                                        text("CHANCES", 20, UI_SOFT, True)])])
-    timer = obj("TimeBar", components=[rect((0.5, 1), (180, 70), (220, -18), (0.5, 1)), image("panel", UI_DARK),
-                                       {"type": "Timer", "timeRemaining": 120.0, "timeText": "./Time"}],
+    # Each career mission brings its own countdown (Timer) and shows it here.
+    timer = obj("TimeBar", components=[rect((0.5, 1), (180, 70), (220, -18), (0.5, 1)), image("panel", UI_DARK)],
                 children=[label("Time", "02:00", (0.5, 0.5), (150, 52), 40, UI_GOLD, True, (0, 0))])
     siren = obj("Siren", components=[rect((0.5, 1), (150, 70), (-210, -18), (0.5, 1)), image("panel", UI_DARK)],
                 children=[obj("Red", components=[rect((0.5, 0.5), (40, 40), (-40, 0)), image("circle", UI_RED)]),

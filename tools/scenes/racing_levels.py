@@ -4,8 +4,8 @@ cameras, finish lines and racing lines, and the race car (cars[1]).
     python3 tools/scenes/gameplay_scene.py   (writes them with the rest of the scene)
 
 Every track is one lap of the city's streets, drawn as a loop of crossings on the road grid
-(city.ROADS). The lap starts on its first straight: the finish line stands 24 m past the
-first crossing, and the grid behind the finish's run-out, so no car enters the finish
+(city.ROADS). The lap starts on its first straight: the finish line stands 40 or 64 m past
+the first crossing, and the grid in the finish's run-out, so no car enters the finish
 trigger before it has gone round. Barriers close every side street at the crossings the
 lap passes, so the way round is the only way; narrow levels add walls along the kerbs.
 
@@ -25,19 +25,29 @@ from scene_json import block, box_collider, obj, r, shape, solid, write_prefab, 
 ROADS = city.ROADS
 CAR_PREFAB = "car"
 
-# Where the lap's first straight is laid out, metres from its first crossing.
-FINISH_AT = 24.0
-GRID_FRONT = FINISH_AT + 40.0
+# How the lap's first straight is laid out, metres from its first crossing: the finish far
+# enough from the corner before it that cars cross at speed and coast clear of the line
+# (a judged car loses its driver there), then the grid, then the run-out's end.
+GRID_AFTER_FINISH = 36.0
 GRID_ROW = 8.0
 GRID_SIDE = 2.2          # a grid column's distance from the centre line
-RUN_OUT = [FINISH_AT + 28.0, FINISH_AT + 56.0, FINISH_AT + 84.0]
+RUN_OUT_AFTER_FINISH = [25.0, 50.0, 70.0]
+
+
+def finish_at(level):
+    first_leg = dist(at(level.nodes[0]), at(level.nodes[1]))
+    return 40.0 if first_leg <= 128 else 64.0
+
+
+def grid_front(level):
+    return finish_at(level) + GRID_AFTER_FINISH
 LINE_SPACING = 14.0      # metres between racing-line points on a straight
 ARC_SPACING = 4.0        # ... and round a corner
 BARRIER_MOUTH = 7.2      # a side street's barrier, from the crossing's centre
 NARROW_HALF = 4.3        # the kerb walls of a narrow level, from the centre line
 
 # Opponent lanes: each car its own offset from the racing line (metres to the right).
-LANES = [-2.0, 2.0, -0.8, 0.9, -2.6]
+LANES = [1.8, -1.8, 2.8, -2.8, 0.6]  # by grid column: right-hand slots keep right
 OPPONENT_COLOURS = [(0.16, 0.42, 0.86), (0.18, 0.62, 0.32), (0.62, 0.30, 0.78), (0.95, 0.95, 0.95),
                     (0.10, 0.72, 0.80)]
 OPPONENT_NAMES = ["Blue Comet", "Green Flash", "Purple Haze", "White Arrow", "Teal Storm"]
@@ -62,28 +72,28 @@ class Level:
 
 # The player's autopilot and a good driver: faster than every field, level 10's only just.
 AUTOPILOT_SPEED = 40.0
-AUTOPILOT_GRIP = 9.0
+AUTOPILOT_GRIP = 9.5
 
 LEVELS = [
-    Level(1, "Ring Road Sprint", [(0, 4), (0, 0), (4, 0), (4, 4)], 16, 3, 24.0, 6.0, autopilot_seconds=52),
-    Level(2, "Market Loop", [(1, 4), (1, 1), (3, 1), (3, 2), (2, 2), (2, 4)], 12, 3, 26.0, 6.5, autopilot_seconds=48),
+    Level(1, "Ring Road Sprint", [(0, 4), (0, 0), (4, 0), (4, 4)], 13, 3, 25.0, 6.5, autopilot_seconds=40.7),
+    Level(2, "Market Loop", [(1, 4), (1, 1), (3, 1), (3, 2), (2, 2), (2, 4)], 12, 3, 26.0, 6.5, autopilot_seconds=33.2),
     Level(3, "Hairpin Straight", [(0, 4), (0, 0), (1, 0), (1, 3), (3, 3), (3, 4)], 10, 3, 28.0, 6.8,
-          autopilot_seconds=60),
+          autopilot_seconds=39.1),
     Level(4, "Back Streets", [(0, 3), (0, 1), (1, 1), (1, 2), (2, 2), (2, 0), (3, 0), (3, 3)], 11, 4, 26.0, 7.0,
-          narrow=True, autopilot_seconds=66),
-    Level(5, "Jump Street", [(0, 3), (0, 0), (2, 0), (2, 1), (4, 1), (4, 3)], 14, 4, 29.0, 7.2, ramp=(5, 0.5),
-          autopilot_seconds=62),
+          narrow=True, autopilot_seconds=44.7),
+    Level(5, "Jump Street", [(0, 3), (0, 0), (2, 0), (2, 1), (4, 1), (4, 3)], 13, 4, 29.0, 7.2, ramp=(5, 0.5),
+          autopilot_seconds=41.6),
     Level(6, "Harbour Run", [(0, 4), (0, 2), (1, 2), (1, 0), (4, 0), (4, 2), (3, 2), (3, 4)], 13, 4, 30.0, 7.4,
-          autopilot_seconds=72),
+          autopilot_seconds=47.0),
     Level(7, "Crosstown", [(1, 4), (1, 0), (2, 0), (2, 2), (3, 2), (3, 0), (4, 0), (4, 4)], 13, 4, 31.0, 7.6,
-          autopilot_seconds=78),
-    Level(8, "Switchbacks", [(0, 4), (0, 0), (1, 0), (1, 3), (2, 3), (2, 0), (3, 0), (3, 3), (4, 3), (4, 4)], 11, 5,
-          32.0, 7.8, narrow=True, autopilot_seconds=98),
+          autopilot_seconds=50.8),
+    Level(8, "Switchbacks", [(0, 4), (0, 0), (1, 0), (1, 3), (2, 3), (2, 0), (3, 0), (3, 3), (4, 3), (4, 4)], 10, 5,
+          34.0, 8.6, autopilot_seconds=60.5),
     Level(9, "Downtown Grand Prix", [(0, 3), (0, 0), (2, 0), (2, 1), (3, 1), (3, 0), (4, 0), (4, 4), (2, 4), (2, 2),
-                                     (1, 2), (1, 3)], 12, 5, 33.0, 8.0, autopilot_seconds=92),
+                                     (1, 2), (1, 3)], 12, 5, 33.0, 8.0, autopilot_seconds=64.5),
     Level(10, "Grand Tour", [(0, 4), (0, 0), (1, 0), (1, 1), (2, 1), (2, 0), (4, 0), (4, 2), (3, 2), (3, 3), (4, 3),
                              (4, 4), (2, 4), (2, 2), (1, 2), (1, 4)], 12, 5, 35.0, 8.6, ramp=(11, 0.5),
-          autopilot_seconds=110),
+          autopilot_seconds=80.8),
 ]
 
 
@@ -152,7 +162,8 @@ def lap_geometry(level):
     d0 = unit(first, second)
     along = lambda metres: add(first, d0, metres)
     rows = (level.opponents + 2) // 2
-    grid_back = along(GRID_FRONT - GRID_ROW * (rows - 1) - 6.0)
+    front = grid_front(level)
+    grid_back = along(front - GRID_ROW * (rows - 1) - 6.0)
 
     corners = []
     for node, d_in, d_out in crossings(level):
@@ -162,15 +173,15 @@ def lap_geometry(level):
     start_node_arc = corners[-1]
     corners = corners[:-1]
 
-    points = sample(grid_back, along(GRID_FRONT + 3.0), 4.0)
+    points = sample(grid_back, along(front + 3.0), 4.0)
     cursor = points[-1]
     for arc in corners:
         points += sample(cursor, arc[0], LINE_SPACING, first=False)[:-1] + arc
         cursor = arc[-1]
     points += sample(cursor, start_node_arc[0], LINE_SPACING, first=False)[:-1] + start_node_arc
-    finish = along(FINISH_AT)
+    finish = along(finish_at(level))
     points += sample(start_node_arc[-1], finish, 8.0, first=False)
-    run_out = [along(m) for m in RUN_OUT]
+    run_out = [along(finish_at(level) + m) for m in RUN_OUT_AFTER_FINISH]
     return {"points": points, "finish_index": len(points) - 1, "run_out": run_out, "dir": d0, "first": first,
             "along": along, "rows": rows}
 
@@ -212,11 +223,12 @@ def side_street_barriers(level):
 
 
 def kerb_walls(level):
-    """Walls along both kerbs of every leg, leaving the crossings open: a narrow street."""
+    """Walls along both kerbs of every leg but the start's (the run-out keeps the whole
+    road), leaving the crossings open: a narrow street."""
     out = []
     nodes = level.nodes
     n = 0
-    for a, b in zip(nodes, nodes[1:] + nodes[:1]):
+    for a, b in list(zip(nodes, nodes[1:] + nodes[:1]))[1:]:
         pa, pb = at(a), at(b)
         d = unit(pa, pb)
         legs = int(round(dist(pa, pb) / 64.0))
@@ -244,17 +256,20 @@ def ramp(level, geometry):
     slope = 7.0
     rise = 8.0 * math.sin(math.radians(slope))
     width = city.ROAD_WIDTH - 0.6
-    kids = [solid("Up", [0, rise / 2 - 0.12, 10.0 - 0.1], [width, 0.3, 8.1], CONCRETE, rotation=[slope, 0, 0]),
-            solid("Table", [0, rise - 0.15, 0], [width, 0.3, 12.0], CONCRETE),
-            solid("Down", [0, rise / 2 - 0.12, -10.0 + 0.1], [width, 0.3, 8.1], CONCRETE, rotation=[-slope, 0, 0]),
+    # Tagged as road: a car on the ramp is on the course.
+    kids = [solid("Up", [0, rise / 2 - 0.12, 10.0 - 0.1], [width, 0.3, 8.1], CONCRETE, rotation=[slope, 0, 0],
+                  tag="road"),
+            solid("Table", [0, rise - 0.15, 0], [width, 0.3, 12.0], CONCRETE, tag="road"),
+            solid("Down", [0, rise / 2 - 0.12, -10.0 + 0.1], [width, 0.3, 8.1], CONCRETE, rotation=[-slope, 0, 0],
+                  tag="road"),
             block("ChevronL", [-width / 2 + 0.5, rise + 0.01, 0], [0.5, 0.02, 12], BARRIER_RED),
             block("ChevronR", [width / 2 - 0.5, rise + 0.01, 0], [0.5, 0.02, 12], BARRIER_RED)]
     return [obj("JumpRamp", position=[c[0], 0, c[1]], rotation=yaw(h), children=kids)]
 
 
-def finish_gantry(geometry):
+def finish_gantry(level, geometry):
     """The finish: a chequered line across the road and a gantry over it."""
-    f = geometry["along"](FINISH_AT)
+    f = geometry["along"](finish_at(level))
     d = geometry["dir"]
     h = heading_of(d[0], d[1])
     half = city.ROAD_WIDTH / 2
@@ -285,7 +300,8 @@ def grid_slots(level, geometry):
     slots = []
     for i in range(level.opponents + 1):
         row, column = divmod(i, 2)
-        p = add(along(GRID_FRONT - GRID_ROW * row - (1.5 if column else 0.0)), right(h), GRID_SIDE * (1 if column else -1))
+        side = GRID_SIDE if column else -GRID_SIDE
+        p = add(along(grid_front(level) - GRID_ROW * row - (1.5 if column else 0.0)), right(h), side)
         slots.append((p, h))
     return slots
 
@@ -321,10 +337,11 @@ def opponent(level, index, slot, line_refs, first_ahead, others):
     colour = OPPONENT_COLOURS[index]
     return obj("Rival%d" % (index + 1), prefab=CAR_PREFAB, tag="opponent", position=[p[0], 0, p[1]], rotation=yaw(h),
                components=[
-                   {"type": "CarController", "motorForce": 5200, "topSpeed": r(pace + 4), "brakeForce": 10000},
+                   {"type": "CarController", "motorForce": 5000, "topSpeed": r(pace + 4), "brakeForce": 10000},
                    {"type": "AIDriver", "enabled": False, "route": line_refs, "loop": False,
                     "targetSpeed": r(pace), "cornerGrip": r(level.grip), "brakingDecel": 6.5,
                     "nextWaypoint": first_ahead, "lane": LANES[index], "others": others,
+                    "laneLimit": 2.8 if level.narrow else 3.8,
                     "recoverWhenStuck": True}],
                children=paint(colour))
 
@@ -346,7 +363,7 @@ def race_car():
     return obj("RaceCar", about="cars[1]: the racing mode's car.", prefab=CAR_PREFAB, tag="Player", active=False,
                position=[-128, 0, 100], components=[
                    {"type": "RigidBody", "mass": 1100},
-                   {"type": "CarController", "playerControlled": True, "motorForce": 6400, "topSpeed": 46,
+                   {"type": "CarController", "playerControlled": True, "motorForce": 7600, "topSpeed": 46,
                     "brakeForce": 11000, "maxSteerAngle": 30},
                    {"type": "AIDriver", "enabled": False, "cornerGrip": AUTOPILOT_GRIP, "brakingDecel": 7.0,
                     "lookAhead": 6.0},
@@ -382,8 +399,8 @@ def intro_cameras(level, geometry, count):
     d = geometry["dir"]
     h = heading_of(d[0], d[1])
     rt = right(h)
-    front = along(GRID_FRONT)
-    mid = along(GRID_FRONT - GRID_ROW)
+    front = along(grid_front(level))
+    mid = along(grid_front(level) - GRID_ROW)
     shots = []
     # The grid from the front, low, drawing back.
     p = add(front, d, 16)
@@ -396,9 +413,9 @@ def intro_cameras(level, geometry, count):
     shots.append(intro_camera("FirstCorner", [cam[0], 11, cam[1]], [approach[0], 0, approach[1]],
                               [out[0] * 8, -2, out[1] * 8], turn=(0, 8, 0)))
     # A fly-along: high behind the grid, sweeping forward over the cars.
-    back = along(GRID_FRONT - GRID_ROW * geometry["rows"] - 14)
+    back = along(grid_front(level) - GRID_ROW * geometry["rows"] - 14)
     side = add(back, rt, 7)
-    ahead = along(GRID_FRONT + 40)
+    ahead = along(grid_front(level) + 40)
     shots.append(intro_camera("FlyAlong", [side[0], 9, side[1]], [ahead[0], 0, ahead[1]],
                               [d[0] * 30, 2, d[1] * 30], seconds=8.0))
     return shots[:count] if count == 3 else [shots[0], shots[2]]
@@ -436,7 +453,7 @@ def build(level):
         others = ["../" + n for n in names if n != names[i]] + ["/RaceCar"]
         rivals.append(opponent(level, i, slots[i + 1], line_refs, first_ahead(*slots[i + 1]), others))
 
-    fin = g["along"](FINISH_AT)
+    fin = g["along"](finish_at(level))
     d = g["dir"]
     h = heading_of(d[0], d[1])
     judge = obj("Finish", about="The finish trigger and its judge.", position=[fin[0], 0, fin[1]], rotation=yaw(h),
@@ -446,7 +463,7 @@ def build(level):
                              "racewin": "/RaceCar/FinishCamera", "mangr": "/GameManager"}])
     start = slots[0]
     track = obj("Track", children=side_street_barriers(level) + (kerb_walls(level) if level.narrow else []) +
-                ramp(level, g) + [finish_gantry(g)] + grid_paint(slots))
+                ramp(level, g) + [finish_gantry(level, g)] + grid_paint(slots))
     cams = intro_cameras(level, g, intro_camera_count(level))
     standings = obj("Standings", components=[
         {"type": "RaceStandings", "line": "../RacingLine", "finishLine": "../Finish", "playerCar": "/RaceCar",
@@ -459,7 +476,8 @@ def build(level):
          "summary": "%d rivals, one lap. Finish first!" % level.opponents,
          "title": "/Canvas/RaceBriefing/Card/Band/Title", "details": "/Canvas/RaceBriefing/Card/Subtitle",
          "hideInRace": ["/Canvas/Controls", "/Canvas/HUD/PauseButton", "/Canvas/HUD/SeatBeltButton",
-                        "/Canvas/HUD/ControlSchemeButton"]}])
+                        "/Canvas/HUD/ControlSchemeButton"],
+         "followCamera": "/MainCamera", "raceCar": "/RaceCar"}])
     prefab = write_prefab("level_race_%02d" % level.number, obj(
         "Race", about="Race %d, %s: %d m, %d rivals." % (level.number, level.title, int(line_length(g["points"])),
                                                           level.opponents),

@@ -179,7 +179,14 @@ Sequence player::Fire() {
 Sequence player::careerScene(std::string name) {
   if (name == "Fire") return Fire();
   if (name == "cars") return cars();
-  if (name == "lvl6_1") return lvl6_1();
+  if (name == "lvl6_1") {
+    // Driving back through its volume, or into it with the level decided, must not brake
+    // the car and freeze the game behind a briefing again.
+    const bool decided = missionWon_ || (mnger && mnger->outcomeDecided());
+    if (midMissionPlayed_ || decided) return Sequence();
+    midMissionPlayed_ = true;
+    return lvl6_1();
+  }
   const MissionOutcome* outcome = outcomeTagged(name);
   // The hit handler has the level decided first (a mission out of time is lost, one won
   // stays won); this keeps a second outcome from starting by any other way in as well.

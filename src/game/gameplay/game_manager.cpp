@@ -275,20 +275,27 @@ bool GameManager::startLeaving() {
 void GameManager::pausebtn() {
   requestInterstitial();
   AudioListener::setVolume(0.f);
+  if (!paused_) timeScaleBeforePause_ = Time::timeScale();
+  paused_ = true;
   Time::setTimeScale(0.f);
 }
 
 void GameManager::Resbtn() {
-  Time::setTimeScale(1.f);
+  Time::setTimeScale(paused_ ? timeScaleBeforePause_ : 1.f);
+  paused_ = false;
   restoreStoredVolume();
 }
 
 void GameManager::ok() {
   Time::setTimeScale(1.f);
+  paused_ = false;
   show(controllerBtns);
 }
 
-void GameManager::ook() { Time::setTimeScale(1.f); }
+void GameManager::ook() {
+  Time::setTimeScale(1.f);
+  paused_ = false;
+}
 
 void GameManager::seatbealt() {
   show(BELT);

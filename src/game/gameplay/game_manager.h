@@ -137,6 +137,10 @@ class GameManager : public platform::Behaviour {
   // Set by the first of restart, next level and home: the level is on its way out, and a
   // second tap on any of them must not start another change (a double NEXT skipping a level).
   bool leaving_ = false;
+  // The time scale a pause found, to resume to: a briefing paused and resumed stays frozen
+  // until its own button is pressed. Forgotten when a briefing is dismissed under the pause.
+  bool paused_ = false;
+  float timeScaleBeforePause_ = 1.f;
 
   bool startLeaving();
   bool outcomePanelShown() const;

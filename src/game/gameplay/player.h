@@ -102,9 +102,11 @@ class player : public platform::Behaviour {
 
   // The career sequence a volume or a hit starts: "Fire", "cars", "lvl6_1", or a fake
   // car's tag for its mission's outcome (career/mission_outcomes.cpp). No sequence for
-  // an unknown name, nor for a second outcome once the mission is won.
+  // an unknown name, nor for a second outcome once the mission is won, nor for level
+  // six's mid-mission scene a second time or in a level already won or lost.
   platform::Sequence careerScene(std::string name);
   bool missionWon_ = false;
+  bool midMissionPlayed_ = false;  // level six's mid-mission scene plays once
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
-#include "platform/scenefile/scenefile.h"
+#include "platform/assets/assets.h"
 
 namespace game {
 

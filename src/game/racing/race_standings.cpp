@@ -17,6 +17,9 @@ namespace {
 // How many waypoints either side of a car's last one it may have moved on to in a frame.
 constexpr int kSearchBack = 2;
 constexpr int kSearchAhead = 6;
+// A car is over the line when the finish trigger sees it: its nose (2.1 m ahead of its
+// middle) in the trigger, which reaches a metre short of the line.
+constexpr float kNoseAhead = 3.2f;
 
 Vec3 flat(Vec3 v) {
   v.y = 0.f;
@@ -136,7 +139,7 @@ bool RaceStandings::racing() const {
 
 void RaceStandings::follow(Runner& runner, double now) {
   progressOf(runner);
-  if (runner.finishTime < 0.0 && startTime_ >= 0.0 && runner.progress >= finishDistance_) {
+  if (runner.finishTime < 0.0 && startTime_ >= 0.0 && runner.progress >= finishDistance_ - kNoseAhead) {
     runner.finishTime = now - startTime_;
   }
 }

@@ -200,6 +200,16 @@ void GameObject::setActive(bool active) {
   refreshActive(p ? p->activeInHierarchy() : true);
 }
 
+// A child's OnEnable or OnDisable may move itself or a sibling to another parent (or bring
+// one here, which setParent refreshes itself), so the walk goes over the children as they
+// were, and passes over any that are no longer ours.
+void GameObject::refreshChildren(bool parentActive) {
+  const std::vector<Transform*> children = transform_.children_;
+  for (Transform* child : children) {
+    if (child->parent() == &transform_) child->gameObject().refreshActive(parentActive);
+  }
+}
+
 void GameObject::refreshActive(bool parentActive) {
   const bool nowActive = parentActive && activeSelf_;
   if (nowActive == activeInHierarchy_) {
@@ -221,13 +231,9 @@ void GameObject::refreshActive(bool parentActive) {
         b.OnEnable();
       }
     }
-    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-      transform_.children_[i]->gameObject().refreshActive(activeInHierarchy_);
-    }
+    refreshChildren(activeInHierarchy_);
   } else {
-    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-      transform_.children_[i]->gameObject().refreshActive(false);
-    }
+    refreshChildren(false);
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Behaviour& b = *components_[i];
       if (b.live_) {

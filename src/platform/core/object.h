@@ -203,6 +203,7 @@ class GameObject {
 
   void attach(std::unique_ptr<Behaviour> component, const TypeInfo* type);
   // Recomputes activeInHierarchy for this subtree and runs the lifecycle hooks.
+  void refreshChildren(bool parentActive);
   void refreshActive(bool parentActive);
   void purgeDestroyed();
 

@@ -229,6 +229,7 @@ AsyncLoad::~AsyncLoad() {
 
 float AsyncLoad::progress() const {
   if (done_.load()) return 1.f;
+  if (progressHeld_) return 0.f;
   return progress_.value();
 }
 
@@ -309,6 +310,9 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     raw->progress_.report(0.9f);
     raw->prepared_.store(true);
   });
+  // Headless, nothing of the load shows until the frame's end has waited for it: what a
+  // behaviour reads of its progress must not depend on how fast the loader thread ran.
+  load->progressHeld_ = waitForLoads_;
   asyncLoads_.push_back(load);
   return load;
 }
@@ -347,6 +351,7 @@ void SceneManager::applyPending() {
   for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
     auto& load = asyncLoads_[i];
     if (waitForLoads_ && load->worker_.joinable()) load->worker_.join();
+    if (!load->worker_.joinable()) load->progressHeld_ = false;
     if (!load->prepared_.load()) continue;
     if (load->dropped_) {
       load->done_.store(true);

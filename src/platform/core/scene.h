@@ -156,6 +156,7 @@ class AsyncLoad {
   std::atomic<bool> done_{false};
   std::atomic<bool> allowActivation_{true};
   bool dropped_ = false;
+  bool progressHeld_ = false;  // headless: reads 0 until the frame's end waited for the loader
   std::unique_ptr<Scene> result_;
   std::string error_;
   std::thread worker_;
@@ -171,9 +172,9 @@ class SceneManager {
   void setSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
   void setBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
-  // Headless runs wait at the frame's end for loads in flight to be prepared, so that a
-  // script sees the same frame of the switch on every machine. The work still runs on
-  // the loader thread.
+  // Headless runs wait at the frame's end for loads in flight to be prepared, and show no
+  // progress before that, so that a script sees the same progress and the same frame of the
+  // switch on every machine. The work still runs on the loader thread.
   void setWaitForLoads(bool wait) { waitForLoads_ = wait; }
 
   Scene* current() const { return current_.get(); }

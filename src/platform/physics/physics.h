@@ -156,6 +156,11 @@ class WheelCollider : public Behaviour {
   RigidBodyRecord* record_ = nullptr;  // the car it belongs to, once built
   int index_ = -1;                     // its wheel on that car
   Quat visualTurn_{1.f, 0.f, 0.f, 0.f};  // the visual's rotation relative to the car's
+  // What others (a spinner) turned the visual by since physics first placed it, kept on top
+  // of the wheel's pose; and the visual's local rotation as physics last left it.
+  Quat addedTurn_{1.f, 0.f, 0.f, 0.f};
+  Quat placedLocal_{1.f, 0.f, 0.f, 0.f};
+  bool placed_ = false;
   float motor_ = 0.f;
   float brake_ = 0.f;
   float steer_ = 0.f;

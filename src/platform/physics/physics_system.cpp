@@ -409,12 +409,21 @@ void PhysicsSystem::writeTransform(RigidBodyRecord& record, const Pose& pose) {
   record.version = transform.version();
 }
 
+// The visual follows the wheel's pose. A turn something else gave it since the last step (a
+// spinner on the tyre, while the car follows waypoints) is kept on top of that pose, so both
+// show: overwriting it would undo the spinner every step.
 void PhysicsSystem::placeWheelModels(RigidBodyRecord& record) {
   if (!record.vehicle.valid()) return;
-  for (const WheelCollider* wheel : record.wheels) {
+  for (WheelCollider* wheel : record.wheels) {
     if (!wheel->visual || wheel->index_ < 0) continue;
+    Transform& visual = *wheel->visual;
+    if (wheel->placed_ && visual.localRotation() != wheel->placedLocal_) {
+      wheel->addedTurn_ = glm::normalize(wheel->addedTurn_ * glm::inverse(wheel->placedLocal_) * visual.localRotation());
+    }
     const physics::WheelState& state = record.vehicle.wheelState(wheel->index_);
-    wheel->visual->setPositionAndRotation(state.pose.position, state.pose.rotation * wheel->visualTurn_);
+    visual.setPositionAndRotation(state.pose.position, state.pose.rotation * wheel->visualTurn_ * wheel->addedTurn_);
+    wheel->placedLocal_ = visual.localRotation();
+    wheel->placed_ = true;
   }
 }
 

@@ -1,10 +1,8 @@
 #include "platform/scenefile/scenefile.h"
 
 #include <map>
-#include <mutex>
 #include <unordered_map>
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/registry.h"
@@ -15,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-std::mutex assetRootMutex;
-fs::path assetRootPath = "assets";
 
 // Past a few dozen the rest of a broken file's errors are noise.
 constexpr std::size_t kMaxErrors = 25;
@@ -335,6 +330,12 @@ class SceneFileBuilder {
         fail(file, fieldWhere(where, *component, key), "is read-only");
         continue;
       }
+      // Scenes are read on the loader thread while the game reads its statics on the main
+      // one; and a static outlives the scene, so a file has no business setting it.
+      if (field->isStatic) {
+        fail(file, fieldWhere(where, *component, key), "is a static, which the game sets, not a scene file");
+        continue;
+      }
       if (holdsReferences(field->type)) {
         references_.push_back({component, field, &value, file, where});
         continue;
@@ -345,7 +346,7 @@ class SceneFileBuilder {
         fail(file, fieldWhere(where, *component, key), problem);
         continue;
       }
-      field->set(field->isStatic ? nullptr : component, converted);
+      field->set(component, converted);
     }
   }
 
@@ -357,7 +358,7 @@ class SceneFileBuilder {
         fail(ref.file, fieldWhere(ref.where, *ref.component, ref.field->name), problem);
         continue;
       }
-      ref.field->set(ref.field->isStatic ? nullptr : ref.component, converted);
+      ref.field->set(ref.component, converted);
     }
   }
 
@@ -539,30 +540,6 @@ class SceneFileBuilder {
 };
 
 }  // namespace
-
-void setAssetRoot(std::filesystem::path root) {
-  std::lock_guard lock(assetRootMutex);
-  assetRootPath = std::move(root);
-}
-
-const std::filesystem::path& assetRoot() {
-  std::lock_guard lock(assetRootMutex);
-  return assetRootPath;
-}
-
-std::optional<std::string> readAsset(const std::filesystem::path& path) {
-  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const std::size_t got = SDL_RWread(file, buffer, 1, sizeof buffer);
-    if (got == 0) break;
-    text.append(buffer, got);
-  }
-  SDL_RWclose(file);
-  return text;
-}
 
 SceneFileResult loadSceneFile(const std::filesystem::path& file, const std::string& sceneName,
                               LoadProgress* progress) {

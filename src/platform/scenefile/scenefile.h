@@ -25,15 +25,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/assets.h"
 #include "platform/core/scene.h"
 
 namespace platform {
-
-// Where assets live; every asset read goes through readAsset (SDL's RWops), so a phone
-// build can read them from its package.
-void setAssetRoot(std::filesystem::path root);
-const std::filesystem::path& assetRoot();
-std::optional<std::string> readAsset(const std::filesystem::path& path);
 
 struct SceneFileResult {
   std::unique_ptr<Scene> scene;

@@ -1,6 +1,7 @@
 #include "platform/vehicle/player_car.h"
 
 #include "platform/physics/physics.h"
+#include "platform/vehicle/chase.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace platform {
@@ -22,6 +23,20 @@ Route* firstShownRoute(const Scene& scene) {
   return nullptr;
 }
 
+// A route that leads after a car (a mission's chase): the autopilot follows it only to
+// ram that car, taking the wheel itself once the car is in sight.
+void chaseIfAsked(const Route& route, AIDriver& driver) {
+  const ChaseTarget* target = route.gameObject().getComponent<ChaseTarget>();
+  ChaseDriver* chaser = driver.gameObject().getComponent<ChaseDriver>();
+  if (!target || !target->quarry) {
+    if (chaser) chaser->setEnabled(false);
+    return;
+  }
+  if (!chaser) chaser = &driver.gameObject().addComponent<ChaseDriver>();
+  chaser->quarry = target->quarry;
+  chaser->setEnabled(true);
+}
+
 bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
   Route* route = firstShownRoute(scene);
   if (!route) {
@@ -40,10 +55,12 @@ bool autopilotOn(Scene& scene, CarController& car, std::string& error) {
   car.playerControlled = false;
   driver->setEnabled(true);
   driver->restartFromNearest();
+  chaseIfAsked(*route, *driver);
   return true;
 }
 
 void autopilotOff(CarController& car) {
+  if (ChaseDriver* chaser = car.gameObject().getComponent<ChaseDriver>()) chaser->setEnabled(false);
   if (AIDriver* driver = car.gameObject().getComponent<AIDriver>()) driver->setEnabled(false);
   car.playerControlled = true;
 }

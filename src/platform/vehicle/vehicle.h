@@ -219,6 +219,8 @@ class AIDriver : public Behaviour {
   bool recovering(float speed, DriveInput& input);
   float laneNow_ = 0.f;
   float stuckFor_ = 0.f;
+  Vec3 stuckAnchor_{0.f};
+  float edgingFor_ = 0.f;
   float backingFor_ = 0.f;
   float backingSteer_ = 0.f;
   int recoveries_ = 0;

@@ -1,3 +1,4 @@
+#include "platform/vehicle/chase.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ void registerVehicleTypes(Registry& registry) {
   registry.add<Waypoint>("Waypoint");
   registry.add<Route>("Route");
   registry.add<EngineSound>("EngineSound");
+  registerChaseTypes(registry);
 }
 
 }  // namespace platform

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "game/career/career.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "game/gameplay/player_scene.h"
 #include "platform/motion/motion.h"

@@ -172,6 +172,11 @@ class LevelFiveIntro : public CareerTest {
     EXPECT_TRUE(runUntil([&] { return scene.object("instructionPanels[4]")->activeSelf(); }));
     return scene;
   }
+  // The briefing's button: the panel goes, and `ok` unfreezes the game.
+  void dismiss() {
+    mission->object("instructionPanels[4]")->setActive(false);
+    mission->level.stage.manager->ok();
+  }
 };
 
 TEST_F(LevelFiveIntro, ABriefingNeverDismissedKeepsTheTrafficAndTheSeatBeltWaiting) {
@@ -183,13 +188,30 @@ TEST_F(LevelFiveIntro, ABriefingNeverDismissedKeepsTheTrafficAndTheSeatBeltWaiti
   EXPECT_EQ(scene.level.stage.manager->seatbelt->plays(), 0);
 }
 
+// Pausing over a briefing and resuming must not set the world going under it.
+TEST_F(LevelFiveIntro, APauseOverTheBriefingResumesToTheFrozenBriefing) {
+  CareerScene& scene = briefed();
+  game::GameManager& manager = *scene.level.stage.manager;
+  manager.pausebtn();
+  run(1.0);
+  manager.Resbtn();
+  run(1.0);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.f);
+  EXPECT_TRUE(scene.object("instructionPanels[4]")->activeSelf());
+
+  // Dismissed under a second pause, the briefing is over: resuming runs the game.
+  manager.pausebtn();
+  dismiss();
+  manager.Resbtn();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+}
+
 TEST_F(LevelFiveIntro, TheTrafficGoesAndTheSeatBeltSoundsTenSecondsIntoTheChase) {
   CareerScene& scene = briefed();
   run(3.0);
-  // The briefing's button: the panel goes, and `ok` unfreezes the game.
   scene.timeline.restart(now());
-  scene.object("instructionPanels[4]")->setActive(false);
-  scene.level.stage.manager->ok();
+  dismiss();
   run(12.0);
   EXPECT_EQ(scene.timeline.texts(), eventTexts({{0.02, "instructionPanels[4] hidden"},
                                                 {0.02, "timescale 1"},

@@ -211,6 +211,25 @@ TEST_F(CareerSequences, LevelSixMidMissionSceneReleasesTheGetawayAndBriefsAgain)
   EXPECT_FALSE(scene.level.shown("contolbutton"));
 }
 
+TEST_F(CareerSequences, LevelSixMidMissionScenePlaysOnceAndNotOnceTheLevelIsDecided) {
+  CareerScene& scene = buildPlaying();
+  GameObject& getaway = fakeCar("levl6", &P::fakecarlvl6, false);
+  GameObject& midMission = volume("lvl6scene1");
+  enter(midMission);
+  ASSERT_TRUE(runUntil([&] { return scene.object("inspanel6_2")->activeSelf(); }));
+  dismiss("inspanel6_2");
+  run(1.0);
+  enter(midMission);  // driving back through it
+  run(10.0);
+  ram(getaway);
+  enter(midMission);  // and once the mission is won
+  run(20.0);
+  EXPECT_EQ(scene.timeline.timesOf("scenes[10] shown").size(), 1u);
+  EXPECT_EQ(scene.timeline.timesOf("inspanel6_2 shown").size(), 1u);
+  EXPECT_TRUE(scene.object("WinPanel")->activeSelf());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+}
+
 TEST_F(CareerSequences, TheCubeSwapsTheCharactersBehindABlackScreenAndDrivesTheCarOn) {
   CareerScene& scene = buildPlaying();
   enter(volume("cube"));

@@ -25,11 +25,13 @@ struct Event {
 
 // "12.30 cameras[1] hidden": two decimals, as every wait of the missions is a whole
 // number of 0.02 s frames.
-inline std::string eventText(double at, const std::string& what) {
+inline std::string secondsText(double at) {
   char time[32];
   std::snprintf(time, sizeof time, "%.2f", at + 1e-9);
-  return std::string(time) + " " + what;
+  return time;
 }
+
+inline std::string eventText(double at, const std::string& what) { return secondsText(at) + " " + what; }
 
 inline std::vector<std::string> eventTexts(std::vector<Event> events) {
   std::vector<std::string> texts;
@@ -93,7 +95,7 @@ class Timeline {
   std::vector<std::string> timesOf(const std::string& what) const {
     std::vector<std::string> times;
     for (const Event& event : events_) {
-      if (event.what == what) times.push_back(eventText(event.at, "").substr(0, eventText(event.at, "").size() - 1));
+      if (event.what == what) times.push_back(secondsText(event.at));
     }
     return times;
   }

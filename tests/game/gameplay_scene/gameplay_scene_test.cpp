@@ -19,12 +19,15 @@
 #include "game/gameplay/player.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
+#include "platform/ads/house_ads_view.h"
 #include "platform/audio/audio.h"
 #include "platform/motion/motion.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_components.h"
+#include "platform/render/scene_view.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 #include "support/world.h"
@@ -307,5 +310,47 @@ TEST_P(GameplaySetUpTest, ShowsTheChosenLevelAloneWithTheCarOnItsStart) {
 INSTANTIATE_TEST_SUITE_P(Levels, GameplaySetUpTest,
                          ::testing::Values(SetUpCase{game::kParking, 0}, SetUpCase{game::kParking, 9},
                                            SetUpCase{game::kProParking, 0}, SetUpCase{game::kProParking, 9}));
+
+// A career level shows the minimap and the countdown at the top right; the top-right banner
+// finds its place clear of both, at every window shape.
+class CareerLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { registerEverything(); }
+  void TearDown() override { game::MainMenu::ModeNo = 0; }
+  testing_support::World world;
+};
+
+TEST_F(CareerLayoutTest, TheTopRightBannerClearsTheMinimapAndTheCountdownAtEverySize) {
+  game::MainMenu::ModeNo = game::kCareer;
+  game::Level_Selection::LevelNO = 0;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  world.frames(1);
+  GameObject* minimapCamera = scene.find("/MinimapCamera");
+  GameObject* countdown = scene.find("/Canvas/HUD/TimeBar");
+  ASSERT_NE(minimapCamera, nullptr);
+  ASSERT_NE(countdown, nullptr);
+  const auto* camera = minimapCamera->getComponent<platform::Camera>();
+  ASSERT_NE(camera, nullptr);
+  platform::HouseAds ads;
+  platform::HouseAdsView view(ads, nullptr, {});
+  ads.showBannerTopRight();
+  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{600, 900}}) {
+    platform::ui::UiLayout layout;
+    layout.build(scene, platform::ui::CanvasFit::forWindow(float(width), float(height)));
+    const platform::render::Viewport map = platform::render::cameraViewport(*camera, {0, 0, width, height});
+    view.arrange(layout, {map});
+    const platform::render::Rect banner = view.bannerRightRect();
+    const platform::ui::UiNode* timer = layout.find(countdown->id());
+    ASSERT_NE(timer, nullptr);
+    const platform::render::Rect mapRect{float(map.x), float(map.y), float(map.width), float(map.height)};
+    for (const auto& [what, other] : {std::pair{"the minimap", mapRect}, std::pair{"the countdown", timer->rect}}) {
+      const bool apart = banner.x + banner.width <= other.x || other.x + other.width <= banner.x ||
+                         banner.y + banner.height <= other.y || other.y + other.height <= banner.y;
+      EXPECT_TRUE(apart) << "the banner covers " << what << " at " << width << "x" << height;
+    }
+  }
+}
 
 }  // namespace

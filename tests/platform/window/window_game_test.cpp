@@ -311,6 +311,31 @@ TEST_F(WindowGameTest, ALinkThatCannotBeOpenedSaysSoOnScreenForAFewSeconds) {
   EXPECT_EQ(platform::notice::current(), "");
 }
 
+// The pause tap's interstitial must not catch the player's next tap: the card comes once the
+// screen has stood still, swallows taps on its tiles at first, and goes with its scene.
+TEST_F(WindowGameTest, TheAdvertCardWaitsForTheScreenIgnoresTheFirstTapsAndGoesWithItsScene) {
+  platform::HouseAdsView& view = game->adsView();
+  ads.requestInterstitial();
+  game->runFrame();
+  EXPECT_FALSE(view.cardVisible()) << "not at the instant of the request";
+  for (int frame = 0; frame < 300 && !view.cardVisible(); ++frame) {
+    SDL_Delay(10);
+    game->runFrame();
+  }
+  ASSERT_TRUE(view.cardVisible());
+  const glm::vec2 tile = view.playButtonRect(0).centre();
+  mouse(SDL_MOUSEBUTTONDOWN, int(tile.x), int(tile.y));
+  mouse(SDL_MOUSEBUTTONUP, int(tile.x), int(tile.y));
+  game->runFrame();
+  EXPECT_EQ(device.counts().openUrl, 0) << "a tile takes no tap in the card's first moment";
+  EXPECT_TRUE(view.cardVisible());
+
+  world.emptyScene("next");
+  game->runFrame();
+  EXPECT_FALSE(view.cardVisible()) << "the card ends with its scene";
+  EXPECT_EQ(ads.counts().interstitial, 1);
+}
+
 TEST_F(WindowGameTest, AScreenshotIsTheCurrentPicture) {
   widgetAt("Red", 640, 360, 200);
   game->runFrame();
