@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 
 #include "game/core/progress.h"
+#include "game/menus/menu_settings.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
@@ -39,9 +40,15 @@ namespace fs = std::filesystem;
 using platform::Engine;
 using platform::Time;
 
-// Log lines of normal play, not problems: the main menu's goodbye word when the player quits
-// (read from the menu settings; "Quit" when they give none).
-bool normalLogLine(const std::string& line) { return line == "Quit" || line.rfind("quit word: ", 0) == 0; }
+// Log lines of normal play, not problems: the level timer's chatter (it says whether it runs,
+// every frame it counts, and when time is up) and the main menu's goodbye word when the player
+// quits (from the menu settings, "Quit" when they give none). Every other line reports something
+// wrong: a list without the element a level needs, an unwired panel, an unknown sprite or clip,
+// a sequence ended by an error, a store that cannot save.
+bool normalLogLine(const std::string& line) {
+  static const std::string quitWord = game::readMenuSetting(game::kMenuFile, game::kQuitLogWordKey).value_or("Quit");
+  return line == "True" || line == "False" || line == "Time has run out!" || line == quitWord;
+}
 
 struct ShownButton {
   std::string path;
