@@ -73,6 +73,18 @@ std::vector<ShownButton> shownButtons(const platform::Scene& scene) {
   return buttons;
 }
 
+// The widgets near the top of the shown UI, to say what a stuck screen shows.
+std::string shownPanels(const platform::Scene& scene) {
+  platform::ui::UiLayout layout;
+  layout.build(scene, platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight));
+  std::string text;
+  for (const platform::ui::UiNode& node : layout.nodes()) {
+    const std::string path = node.object->path();
+    if (std::count(path.begin(), path.end(), '/') <= 3) text += (text.empty() ? "" : " ") + path;
+  }
+  return text.empty() ? "nothing" : text;
+}
+
 class Monkey {
  public:
   Monkey(robust::HeadlessGame& game, std::uint64_t seed, std::ofstream* transcript)
@@ -101,9 +113,9 @@ class Monkey {
         ++zeroScaleActions;
         const bool noWayOut = shownButtons(*Engine::instance().scene()).empty() && Time::unscaledTime() - zeroScaleSince > 3.0;
         if (noWayOut || zeroScaleActions > 80) {
-          return fault(fmt::format("stuck: the time scale is 0 with {} in scene {}",
+          return fault(fmt::format("stuck: the time scale is 0 with {} in scene {}; the screen shows: {}",
                                    noWayOut ? "no button shown" : "80 touches that did not bring time back",
-                                   Engine::instance().scene()->name()));
+                                   Engine::instance().scene()->name(), shownPanels(*Engine::instance().scene())));
         }
       } else {
         zeroScaleSince = -1.0;
@@ -190,6 +202,7 @@ class Monkey {
     robust::beginCase(fmt::format("--seed {} action {}: {}", seed_, actions_, line));
     const bool ok = game_.console().execute(line, out);
     robust::endCase();
+    remember(line, out);
     if (transcript_) *transcript_ << line << '\n';
     if (!ok) return fault(fmt::format("'{}' was refused: {}", line, out.empty() ? "" : out.front()));
     if (result) *result = out;
@@ -202,6 +215,7 @@ class Monkey {
     robust::beginCase(fmt::format("--seed {} action {}: {}", seed_, actions_, line));
     const bool ok = game_.console().execute(line, out);
     robust::endCase();
+    remember(line, out);
     if (transcript_) *transcript_ << line << '\n';
     if (!ok && (out.empty() || out.front().rfind("error:", 0) != 0)) return fault("'" + line + "' failed without an error line");
     return true;
@@ -225,9 +239,19 @@ class Monkey {
     ++scenesSeen_[Engine::instance().scene()->name()];
   }
 
+  // The last lines played and what they printed, for a fault's report.
+  void remember(const std::string& line, const std::vector<std::string>& out) {
+    std::string entry = line;
+    for (const std::string& l : out) entry += " -> " + l;
+    recent_.push_back(std::move(entry));
+    if (recent_.size() > 16) recent_.erase(recent_.begin());
+  }
+
   bool fault(const std::string& what) {
     std::printf("monkey: FAILED (seed %llu, after %.1f game seconds, action %d): %s\n", static_cast<unsigned long long>(seed_),
                 Time::unscaledTime(), actions_, what.c_str());
+    std::printf("monkey: the last lines played:\n");
+    for (const std::string& line : recent_) std::printf("    %s\n", line.c_str());
     return false;
   }
 
@@ -237,6 +261,7 @@ class Monkey {
   std::ofstream* transcript_;
   std::map<std::string, int> touched_;
   std::map<std::string, int> scenesSeen_;
+  std::vector<std::string> recent_;
   int actions_ = 0;
   int touches_ = 0;
   int sceneLoads_ = 0;
