@@ -184,6 +184,7 @@ void addScreenshotCommand(platform::Console& console,
                           std::function<bool(const std::string& file, std::string& error)> shoot) {
   console.add({"screenshot", "screenshot FILE", false, [shoot](const platform::Words& w, platform::Output&) {
                  platform::args::need(w, 1, "screenshot FILE");
+                 platform::args::fileName(w[1], "the picture's file");
                  std::string error;
                  if (!shoot(w[1], error)) platform::fail(error);
                }});

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <random>
 
+#include "app/commands.h"
 #include "app/program.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
-#include "app/commands.h"
 
 namespace robust {
 namespace fs = std::filesystem;
@@ -36,7 +36,10 @@ fs::path shippedAssets() {
 }
 
 HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, double frameSeconds)
-    : frameSeconds_(frameSeconds), audio_(clips_) {
+    : frameSeconds_(frameSeconds),
+      clips_(platform::audio::ClipSynth::Synthesis::OnFirstUse),
+      audio_(clips_),
+      taps_(fingers_, nullptr) {
   platform::setLogEcho(false);
   registerTypesOnce();
   platform::setAssetRoot(assets);
@@ -63,9 +66,12 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
     Engine::instance().runFrame(seconds);
     audio_.update(seconds);
   };
-  // `load` of a scene by name or file, and the car commands, as the program adds them.
   app::addSceneCommands(*console_);
+  app::addServiceCommands(*console_);
   app::addCarCommands(*console_);
+  app::addTouchCommands(*console_, taps_, [] {
+    return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight);
+  });
 }
 
 HeadlessGame::~HeadlessGame() {

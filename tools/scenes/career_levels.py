@@ -453,7 +453,7 @@ def mission_ring(row):
     eye0, look0 = (104.0, 16.0, 2.0), (129.9, 0.5, -32.0)
 
     def heli(tau, car):
-        return (car[0] - 16.0, 10.0, car[2] + 14.0 - tau * 0.8)
+        return (car[0] - 12.0, 14.0, car[2] + 16.0 - tau * 0.8)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam5 lvl5 2", chase, 3.0, 7.0, heli, 0.5)]))
     wiring = {"gm": {"fakecar5": base + "/GetawayCar"}, "player": {"fakecarlvl5": base + "/GetawayCar"}}
     return kids, wiring, chase, police
@@ -720,8 +720,8 @@ def mission_escape(row):
                                                                             (0, -14, (1, 0.85, 0.2))))]))
     eye0, look0 = (-91.0, 2.4, 76.0), (-100.5, 1.2, 69.0)
 
-    def chase_cam(tau, car):
-        return (car[0] - 14.0, 7.0, car[2] + 6.0)
+    def chase_cam(tau, car):  # above the road behind the car, clear of the lamp posts
+        return (car[0] - 13.0, 6.5, car[2] - 4.5)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam10 lvl10 2", chase, 5.0, 4.0, chase_cam, 0.5)]))
     wiring = {"gm": {"man14": base + "/Boss", "man15": base + "/Henchman", "man0": base + "/OfficerStanding",
                      "man1": base + "/OfficerWaving", "fakecar10": base + "/GetawayCar"},

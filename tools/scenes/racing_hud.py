@@ -15,6 +15,7 @@ def briefing():
     start = hud.text_button("GoButton", "START", (0.5, 0.15), (0, 0), (240, 84), UI_GREEN,
                             [bind(".", "close"), bind(GM, "ook")], font=34,
                             extra=[{"type": "PanelToggle", "panel": BRIEFING}])
+    hud.with_shortcut(start, "confirm")  # Enter starts the race
     # The title and subtitle are the level's own: RaceBriefing writes them.
     return write_prefab("panel_race_briefing", hud.dim_card(
         "RaceBriefing", "InstPanelRaceMode[0]: the race, its rivals, and START.", (700, 440), UI_BLUE, "RACE",
