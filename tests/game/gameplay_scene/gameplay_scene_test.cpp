@@ -414,3 +414,49 @@ TEST_F(CareerLayoutTest, TheRaceControlsBringBackNoneOfTheHudsDrivingButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Missions 9 and 10: the getaway car under its own driver, rammed (its driver switched off)
+// at speed, comes to rest a few lengths on instead of rolling on down the street.
+class RammedGetawayTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { registerEverything(); }
+  void TearDown() override {
+    game::MainMenu::ModeNo = 0;
+    game::Level_Selection::LevelNO = 0;
+  }
+  testing_support::World world;
+};
+
+TEST_P(RammedGetawayTest, ComesToRestNearWhereItsDriverWasSwitchedOff) {
+  const int mission = GetParam();
+  game::MainMenu::ModeNo = game::kCareer;
+  game::Level_Selection::LevelNO = mission - 1;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  auto* manager = scene.findFirst<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  GameObject* car = mission == 9 ? manager->fakecar9 : manager->fakecar10;
+  ASSERT_NE(car, nullptr);
+  auto* driver = car->getComponent<platform::AIDriver>();
+  auto* controller = car->getComponent<platform::CarController>();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(controller, nullptr);
+
+  world.advance(18.0);  // the intro, up to its briefing
+  manager->ok();
+  world.advance(4.0);   // the chase under way
+  ASSERT_TRUE(driver->enabled());
+  ASSERT_GT(controller->forwardSpeed(), 8.f) << "the getaway car should be at speed";
+  const glm::vec3 rammedAt = car->transform().position();
+  driver->setEnabled(false);
+  world.advance(6.0);
+  EXPECT_LT(std::abs(controller->forwardSpeed()), 0.3f);
+  EXPECT_LT(groundDistance(car->transform().position(), rammedAt), 30.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, RammedGetawayTest, ::testing::Values(9, 10));
+
+}  // namespace
