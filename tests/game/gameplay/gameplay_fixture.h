@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
@@ -84,7 +85,9 @@ class GameplayTest : public ::testing::Test {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string fileName = std::string(test->test_suite_name()) + "." + test->name() + ".db";
     std::replace(fileName.begin(), fileName.end(), '/', '_');
-    storeFile_ = std::filesystem::temp_directory_path() / "siren-drive-gameplay-tests" / fileName;
+    // The process id keeps two test runs of other build trees at the same time apart.
+    storeFile_ = std::filesystem::temp_directory_path() /
+                 ("siren-drive-gameplay-tests-" + std::to_string(::getpid())) / fileName;
     removeStoreFiles();
     store = std::make_unique<platform::SettingsStore>(storeFile_);
 
@@ -135,6 +138,7 @@ class GameplayTest : public ::testing::Test {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
       std::filesystem::remove(storeFile_.string() + suffix, ignored);
     }
+    std::filesystem::remove(storeFile_.parent_path(), ignored);  // only once it is empty
   }
   std::filesystem::path storeFile_;
 };
