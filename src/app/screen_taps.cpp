@@ -66,6 +66,8 @@ void HeadlessScreen::afterFrame(double seconds) {
     input_.releaseAll(layout_);
     ads_->sceneEnded();
   }
+  // The card waits while the next scene loads, as in the window.
+  ads_->setSceneChanging(engine.scenes().loadInFlight() != nullptr);
   ads_->update(seconds);
   if (platform::Scene* scene = engine.scene()) {
     layout_.build(*scene, fit());

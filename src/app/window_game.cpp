@@ -132,6 +132,7 @@ void WindowGame::pollInput() {
     input_.releaseAll(layout_);
     adsView_.sceneEnded();
   }
+  adsView_.setSceneChanging(engine.scenes().loadInFlight() != nullptr);
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   devices_.update(!console_.isOpen(), input_.fingerCaptured(0), float(window_->width()));

@@ -70,6 +70,16 @@ void onSanitizerDeath() { reportCase("a sanitizer report"); }
 
 void onTerminate() {
   reportCase("an uncaught exception");
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      writeText("  what: ");
+      writeText(e.what());
+      writeText("\n");
+    } catch (...) {
+    }
+  }
   std::_Exit(3);
 }
 

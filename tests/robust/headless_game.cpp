@@ -6,11 +6,11 @@
 #include <fstream>
 #include <random>
 
+#include "app/commands.h"
 #include "app/program.h"
 #include "platform/core/core.h"
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
-#include "app/commands.h"
 
 namespace robust {
 namespace fs = std::filesystem;
@@ -36,7 +36,10 @@ fs::path shippedAssets() {
 }
 
 HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, double frameSeconds)
-    : frameSeconds_(frameSeconds), audio_(clips_) {
+    : frameSeconds_(frameSeconds),
+      clips_(platform::audio::ClipSynth::Synthesis::OnFirstUse),
+      audio_(clips_),
+      taps_(fingers_, nullptr) {
   platform::setLogEcho(false);
   registerTypesOnce();
   platform::setAssetRoot(assets);
@@ -51,10 +54,10 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
   fs::create_directories(dataDir);
   store_ = std::make_unique<platform::SettingsStore>(dataDir / "settings.sqlite");
   platform::Services& services = engine.services();
-  services.settings = store_.get();
-  services.device = &device_;
-  services.ads = &ads_;
-  services.audio = &audio_;
+  services.setSettings(store_.get());
+  services.setDevice(&device_);
+  services.setAds(&ads_);
+  services.setAudio(&audio_);
 
   console_ = std::make_unique<platform::Console>();
   platform::ConsoleHooks& hooks = console_->hooks();
@@ -63,19 +66,18 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
     Engine::instance().runFrame(seconds);
     audio_.update(seconds);
   };
-  // `load` of a scene by name or file, and the car commands, as the program adds them.
   app::addSceneCommands(*console_);
+  app::addServiceCommands(*console_);
   app::addCarCommands(*console_);
+  app::addTouchCommands(*console_, taps_, [] {
+    return platform::ui::CanvasFit::forWindow(platform::ui::kReferenceWidth, platform::ui::kReferenceHeight);
+  });
 }
 
 HeadlessGame::~HeadlessGame() {
   Engine& engine = Engine::instance();
   engine.reset();
-  platform::Services& services = engine.services();
-  services.settings = nullptr;
-  services.device = nullptr;
-  services.ads = nullptr;
-  services.audio = nullptr;
+  engine.services().reset();
 }
 
 bool HeadlessGame::start(const std::string& sceneName, std::string& error) {

@@ -1,12 +1,13 @@
 #pragma once
 // The game as the program builds it for a headless run, inside a test program: every type,
 // the shipped assets and build list, a settings store in a folder of its own, the headless
-// services, and a console with the program's hooks (frames, shipped scenes, the car). The
+// services, and a console with the program's commands (`touch` on a 1280x720 screen). The
 // fuzzers and the random player run thousands of cases in one process through it.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/screen_taps.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/console/console.h"
@@ -48,6 +49,8 @@ class HeadlessGame {
   platform::NoAds ads_;
   platform::audio::ClipSynth clips_;
   platform::audio::SilentBackend audio_;
+  platform::ui::UiInput fingers_;
+  app::ScreenTaps taps_;
   std::unique_ptr<platform::Console> console_;
 };
 

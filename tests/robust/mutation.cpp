@@ -273,8 +273,11 @@ void TreeMutator::mutatePlain(std::string& summary) {
   }
 }
 
+// A marker stands for raw text of another type (an odd number): not a string to retype.
+static bool isMarker(const nlohmann::json& j) { return j.is_string() && j.get_ref<const std::string&>().rfind("@@raw", 0) == 0; }
+
 bool TreeMutator::wrongType(std::string& summary) {
-  const Node* n = pickNode([](const Node& n) { return !n.inAbout && !n.value->is_null(); });
+  const Node* n = pickNode([](const Node& n) { return !n.inAbout && !n.value->is_null() && !isMarker(*n.value); });
   if (!n) return false;
   json replacement = otherType(*n->value, random_);
   summary += " " + n->where + " of the wrong type: " + describe(replacement) + " for " + describe(*n->value);

@@ -217,11 +217,13 @@ int main(int argc, char** argv) {
   std::uint64_t seed = std::random_device{}();
   int cases = 2000;
   std::int64_t only = -1;
+  std::int64_t from = 0;
   double timeLimit = 20.0;
   bool show = false;
   cli.add_option("--seed", seed, "seed of the generator (printed, so a run repeats)");
   cli.add_option("--cases", cases, "how many cases");
   cli.add_option("--case", only, "run this one case only");
+  cli.add_option("--from", from, "start at this case");
   cli.add_option("--time-limit", timeLimit, "seconds one case may take");
   cli.add_flag("--show", show, "print each case's file");
   CLI11_PARSE(cli, argc, argv);
@@ -236,7 +238,7 @@ int main(int argc, char** argv) {
     robust::HeadlessGame game(work / "data", fuzzer.assets());
     std::printf("scene fuzz: seed %llu, %d cases\n", static_cast<unsigned long long>(seed), only >= 0 ? 1 : cases);
     std::fflush(stdout);
-    const std::int64_t first = only >= 0 ? only : 0;
+    const std::int64_t first = only >= 0 ? only : from;
     const std::int64_t last = only >= 0 ? only + 1 : cases;
     for (std::int64_t i = first; i < last; ++i) {
       const std::string which = "--seed " + std::to_string(seed) + " --case " + std::to_string(i);
