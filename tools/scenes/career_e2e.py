@@ -54,7 +54,7 @@ def mission(row):
         chase -= 10
     if k == 5:
         lines += comment("At the shop the robbers run out: the mid-mission scene, then the second briefing, "
-                         "whose GO brings back the pedals the scene hid.")
+                         "whose GO brings back the driving controls the scene hid.")
         lines += ["advance %d" % (SHOP_APPROACH - 8), "active %s/ShopExit" % base, "advance 8",
                   "active /Canvas/Briefing06b", "timescale", "active /Canvas/Controls/Pedals",
                   "tap /Canvas/Briefing06b/Card/GoButton", "timescale", "active /Canvas/Controls/Pedals"]

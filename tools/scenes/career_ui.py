@@ -25,9 +25,9 @@ def black_screen():
                components=[stretch(), hud.plain((0, 0, 0, 1))])
 
 
-def briefing(name, number, title, sentence, colour=UI_BLUE, pedals=False):
-    """A mission's briefing card. `pedals`: GO also brings back the pedals, for the second
-    briefing of mission 6, whose mid-mission scene hid them."""
+def briefing(name, number, title, sentence, colour=UI_BLUE, controls=False):
+    """A mission's briefing card. `controls`: GO also brings back the driving controls, for
+    the second briefing of mission 6, whose mid-mission scene hid them."""
     path = "/Canvas/" + name
     lines = textwrap.wrap(sentence, 44)
     kids = [obj("Siren", components=[rect((0.5, 0.62), (64, 64), (-40, 0)), image("circle", UI_RED)]),
@@ -38,9 +38,9 @@ def briefing(name, number, title, sentence, colour=UI_BLUE, pedals=False):
     # GO: the game runs again, the card goes, and the siren sounds for the chase.
     bindings = [bind(GM, "ok"), bind(".", "close"), bind("./Siren", "open")]
     switches = [obj("Siren", components=[{"type": "PanelToggle", "panel": SIREN}])]
-    if pedals:
-        bindings.append(bind("./Pedals", "open"))
-        switches.append(obj("Pedals", components=[{"type": "PanelToggle", "panel": "/Canvas/Controls/Pedals"}]))
+    if controls:
+        bindings.append(bind("./Controls", "open"))
+        switches.append(obj("Controls", components=[{"type": "PanelToggle", "panel": "/Canvas/Controls"}]))
     go = hud.text_button("GoButton", "GO!", (0.5, 0.13), (0, 0), (220, 84), UI_GREEN, bindings, font=34,
                          extra=[{"type": "PanelToggle", "panel": path}])
     go["children"] = switches
@@ -74,6 +74,6 @@ def panels(levels):
                                                  briefing(name, row["k"] + 1, row["title"].upper(), row["sentence"]))))
     out.append(obj("Briefing06b", prefab=write_prefab("panel_career_briefing_06b", briefing(
         "Briefing06b", "6", "THEY'RE GETTING AWAY", "The robbers are driving off: chase their car and ram it!",
-        UI_RED, pedals=True))))
+        UI_RED, controls=True))))
     out.append(obj("WinPanel", prefab=win_panel()))
     return out

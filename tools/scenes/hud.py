@@ -126,7 +126,7 @@ def controls():
         obj("Reverse", components=[rect((1, 0), (96, 96), (-336, 34), (1, 0)), image("circle", UI_DARK),
                                    {"type": "HoldButton", "action": "reverse"}],
             children=[label("R", "R", (0.5, 0.5), (60, 60), 44, UI_TEXT, True)])])
-    return write_prefab("hud_controls", obj("Controls", about="The driving controls (controllerBtns): steering and pedals (contolbutton).",
+    return write_prefab("hud_controls", obj("Controls", about="The driving controls (controllerBtns, contolbutton): steering and pedals.",
                                             components=[stretch()], children=[steering, pedals]))
 
 
@@ -212,8 +212,9 @@ def loading():
         label("Label", "LOADING...", (0.5, 0.42), (600, 60), 44, UI_TEXT, True)]))
 
 
-# What a cutscene takes off the screen with the driving controls (GameManager.controllerBtns,
-# the whole Controls root) and a briefing's GO brings back: the HUD's seat-belt and scheme
+# What a cutscene takes off the screen with the driving controls (the whole Controls root:
+# GameManager.controllerBtns, and player.contolbutton, which the outcomes and mission 6's
+# mid-mission scene hide) and a briefing's GO brings back: the HUD's seat-belt and scheme
 # buttons, which sit beside its pause button (that one stays), and the minimap.
 DRIVING_COMPANIONS = ("/Canvas/HUD/SeatBeltButton", "/Canvas/HUD/ControlSchemeButton", "/MinimapCamera")
 

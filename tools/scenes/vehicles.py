@@ -55,7 +55,7 @@ def player_car():
         {"type": "player", "playercar": ".", "camcar": "./CelebrationCamera", "firework": "./Fireworks",
          "failpanelpark": "/Canvas/failpanelpark", "WinPanelpark": "/Canvas/WinPanelpark",
          "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel",
-         "contolbutton": "/Canvas/Controls/Pedals", "WHEELS": ["./" + w + "/Tyre" for w in WHEELS], "mnger": "/GameManager",
+         "contolbutton": "/Canvas/Controls", "WHEELS": ["./" + w + "/Tyre" for w in WHEELS], "mnger": "/GameManager",
          "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting", "i": 8,
          "Chance": "/Canvas/HUD/ChanceBar/Count"},
     ], children=[celebration_camera(), fireworks(), backdrop_camera()] + [wheel_spinner(w) for w in WHEELS])

@@ -83,8 +83,8 @@ class player : public platform::Behaviour {
 
   // The car and what shows on it. `playercar` is this car's own object, `camcar` the camera
   // that circles it after a parking win, `firework` that win's fireworks, `WHEELS` its tyres
-  // (their spinners run while a script drives the car), `contolbutton` the pedals the rules
-  // hide, `Chance` the text of the chances left.
+  // (their spinners run while a script drives the car), `contolbutton` the driving controls
+  // the rules hide, `Chance` the text of the chances left.
   platform::GameObject* playercar = nullptr;
   platform::GameObject* camcar = nullptr;
   platform::GameObject* firework = nullptr;

@@ -397,6 +397,35 @@ TEST_F(CareerLayoutTest, CutscenesShowNoDrivingControlAndTheChaseShowsThemAll) {
   for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << "outcome: " << control->path();
 }
 
+// Mission 6's mid-mission scene is a cutscene too; its second briefing's GO brings every
+// driving control back.
+TEST_F(CareerLayoutTest, MissionSixsMidMissionSceneShowsNoDrivingControlUntilItsBriefingsGo) {
+  game::MainMenu::ModeNo = game::kCareer;
+  game::Level_Selection::LevelNO = 5;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  world.frames(2);
+  auto* manager = scene.findFirst<game::GameManager>();
+  auto* rules = scene.findFirst<game::player>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(rules, nullptr);
+  manager->ok();
+  rules->startSequence(rules->lvl6_1());
+  world.advance(1.5);
+  const std::vector<GameObject*> controls = drivingControls(scene);
+  for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << "scene: " << control->path();
+  world.advance(8.0);  // up to the second briefing, which freezes the game
+  GameObject* go = scene.find("/Canvas/Briefing06b/Card/GoButton");
+  ASSERT_NE(go, nullptr);
+  ASSERT_TRUE(go->activeInHierarchy());
+  for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << "briefing: " << control->path();
+  ASSERT_NE(go->getComponent<platform::Button>(), nullptr);
+  EXPECT_TRUE(go->getComponent<platform::Button>()->tap());
+  world.frames(1);
+  for (GameObject* control : controls) EXPECT_TRUE(control->activeInHierarchy()) << "chase: " << control->path();
+}
+
 // The race controls reuse the driving controls' prefab: showing them for the race brings
 // back none of the HUD's own buttons, nor the minimap, that a race does without.
 TEST_F(CareerLayoutTest, TheRaceControlsBringBackNoneOfTheHudsDrivingButtons) {
