@@ -717,9 +717,22 @@ def mission_escape(row):
                         ai_route=["../Waypoints/P%d" % (i + 1) for i in range(len(lp))],
                         ai_next=ring.index_after(s0) % len(lp), ai_speed=v),
             chase_route(_pursuit(lp, police, dirn), "../GetawayCar")]
-    kids += [people.person("Boss", -101.6, 71.1, 0, people.SUIT, pose="carry", extra=people.bag(), y=SLAB, skin=1),
-             people.person("Henchman", -98.4, 71.3, 10, people.ROBBER, pose="carry", extra=people.bag((0.2, 0.3, 0.2)),
-                           y=SLAB, skin=2)]
+    # The boss and his henchman carry the bags along the pavement to the car until the
+    # black screen hides them, their arms full and their legs striding (no flag); the
+    # henchman keeps clear of the lamp post at the kerb. Each ends turned to the car.
+    for name, clothes, skin, bag, pts in (
+            ("Boss", people.SUIT, 1, people.bag(), [(-106.0, 71.1), (-101.7, 71.1), (-101.6, 70.8)]),
+            ("Henchman", people.ROBBER, 2, people.bag((0.2, 0.3, 0.2)),
+             [(-94.4, 72.5), (-97.6, 72.4), (-98.4, 71.4), (-98.4, 71.1)])):
+        x0, z0 = pts[0]
+        kids.append(obj(name + "Way", children=[obj("P%d" % (i + 1), position=[p[0], SLAB, p[1]])
+                                                for i, p in enumerate(pts[1:])]))
+        kids.append(people.person(name, x0, z0, heading(unit(pts[0], pts[1])), clothes, pose="carry", extra=bag,
+                                  y=SLAB, skin=skin, components=[
+            {"type": "WaypointFollower", "speed": WALK_SPEED, "turnSpeed": 240,
+             "waypoints": ["../%sWay/P%d" % (name, i + 1) for i in range(len(pts) - 1)]},
+            {"type": "Animator"}] + people.walk_clips("", base + "/" + name, swing=WALK_SWING, period=WALK_PERIOD,
+                                                      arms=False)))
     # The character swap (`cars`): an officer on the pavement by the police car.
     kids += [people.person("OfficerStanding", -121.5, 71.6, 0, people.OFFICER, y=SLAB, cap=(0.08, 0.1, 0.2)),
              people.person("OfficerWaving", -121.5, 71.6, 0, people.OFFICER, pose="wave", y=SLAB, active=False,
