@@ -51,7 +51,18 @@ void UiLayout::clear() {
 void UiLayout::build(const Scene& scene, const CanvasFit& fit) {
   clear();
   fit_ = fit;
-  for (GameObject* root : scene.roots()) visit(*root, -1, fit.rootRect());
+  if (&scene != knownScene_ || scene.structureVersion() != knownStructure_) {
+    rootsWithoutUi_.clear();
+    for (const GameObject* root : scene.roots()) {
+      if (!holdsUi(*root)) rootsWithoutUi_.push_back(root);
+    }
+    knownScene_ = &scene;
+    knownStructure_ = scene.structureVersion();
+  }
+  for (GameObject* root : scene.roots()) {
+    if (std::find(rootsWithoutUi_.begin(), rootsWithoutUi_.end(), root) != rootsWithoutUi_.end()) continue;
+    visit(*root, -1, fit.rootRect());
+  }
 }
 
 namespace {
@@ -85,6 +96,16 @@ UiRole cachedRoleOf(Behaviour& behaviour) {
 }
 
 }  // namespace
+
+bool UiLayout::holdsUi(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (!component->destroyed() && cachedRoleOf(*component) != UiRole::None) return true;
+  }
+  for (const Transform* child : object.transform().children()) {
+    if (holdsUi(child->gameObject())) return true;
+  }
+  return false;
+}
 
 void UiLayout::visit(GameObject& object, int parent, const render::Rect& parentRect) {
   if (!object.activeInHierarchy()) return;
