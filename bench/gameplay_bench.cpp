@@ -33,9 +33,9 @@ struct Services {
   Services() : store(fs::temp_directory_path() / ("sd_gameplay_bench_" + std::to_string(::getpid()) + ".sqlite")) {
     app::registerAllTypes();
     platform::setAssetRoot(assetFolder());
-    platform::services().settings = &store;
-    platform::services().ads = &ads;
-    platform::services().device = &device;
+    platform::services().setSettings(&store);
+    platform::services().setAds(&ads);
+    platform::services().setDevice(&device);
   }
   platform::SettingsStore store;
   platform::NoAds ads;

@@ -151,6 +151,7 @@ void BM_PresentFrame(benchmark::State& state) {
   state.counters["meshes"] = stats.scene.meshes;
   state.counters["passes"] = stats.scene.passes;
   state.counters["draws_3d"] = stats.scene.drawCalls;
+  state.counters["triangles_3d"] = stats.scene.triangles;
   state.counters["draws_ui"] = stats.uiDrawCalls;
   state.counters["widgets"] = stats.widgets;
   Engine::instance().reset();

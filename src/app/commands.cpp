@@ -18,14 +18,35 @@ using platform::Words;
 namespace args = platform::args;
 using platform::fail;
 
+namespace {
+
+// Any name a player types may be too long for the file system or name nothing: asked without
+// exceptions, both are just "not there".
+bool isFile(const fs::path& path) {
+  if (!args::fitsTheFileSystem(path.string())) return false;
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// A scene's errors come one per line; the console's error is one line.
+std::string onOneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ';';
+  }
+  return text;
+}
+
+}  // namespace
+
 bool resolveSceneArgument(const std::string& argument, fs::path& file, std::string& name) {
+  if (!args::fitsTheFileSystem(argument)) return false;
   platform::SceneManager& scenes = Engine::instance().scenes();
-  if (scenes.buildIndexOf(argument) >= 0 || fs::exists(scenes.fileFor(argument))) {
+  if (scenes.buildIndexOf(argument) >= 0 || isFile(scenes.fileFor(argument))) {
     file = scenes.fileFor(argument);
     name = argument;
     return true;
   }
-  if (fs::exists(argument)) {
+  if (isFile(argument)) {
     file = argument;
     name = fs::path(argument).stem().string();
     return true;
@@ -35,25 +56,25 @@ bool resolveSceneArgument(const std::string& argument, fs::path& file, std::stri
 
 namespace {
 
-// A build-list scene loads by its build entry; any other scene by its file. Both take
+// A build-list scene, a shipped scene by name or any scene file. The scene is built now, so
+// that one that cannot be built fails the command with its reason; the switch still takes
 // effect at the frame's end.
 void load(const Words& w) {
-  args::need(w, 1, "load NAME");
+  args::need(w, 1, "load NAME|FILE");
+  args::fileName(w[1], "the scene name");
   platform::SceneManager& scenes = Engine::instance().scenes();
-  if (scenes.buildIndexOf(w[1]) >= 0) {
-    scenes.loadScene(w[1]);
-    return;
-  }
   fs::path file;
   std::string name;
   if (!resolveSceneArgument(w[1], file, name)) fail(fmt::format("no scene '{}'", w[1]));
-  scenes.loadSceneFile(file, name);
+  std::string error;
+  std::unique_ptr<platform::Scene> scene = scenes.build(file, name, error);
+  if (!scene) fail(fmt::format("cannot load scene '{}': {}", name, onOneLine(error)));
+  scenes.loadBuilt(std::move(scene));
 }
 
 void prefs(const Words& w, Output& out) {
   args::need(w, 1, "prefs KEY [VALUE]");
-  if (!platform::services().settings) fail("no settings store");
-  platform::SettingsStore& store = *platform::services().settings;
+  platform::SettingsStore& store = platform::services().settings();
   if (w.size() == 2) {
     auto value = store.get(w[1]);
     if (!value) out.push_back("absent");
@@ -69,16 +90,14 @@ void prefs(const Words& w, Output& out) {
 }
 
 void ads(Output& out) {
-  if (!platform::services().ads) fail("no advertising service");
-  const platform::AdService& ads = *platform::services().ads;
+  const platform::AdService& ads = platform::services().ads();
   const platform::AdCounts& c = ads.counts();
   out.push_back(fmt::format("present={} banner_left={} banner_right={} hide_left={} interstitial={}",
                             ads.isPresent() ? 1 : 0, c.bannerLeft, c.bannerRight, c.hideLeft, c.interstitial));
 }
 
 void device(Output& out) {
-  if (!platform::services().device) fail("no device service");
-  const platform::DeviceCounts& c = platform::services().device->counts();
+  const platform::DeviceCounts& c = platform::services().device().counts();
   out.push_back(fmt::format("vibrate={} open_url={} keep_awake={} quit={}", c.vibrate, c.openUrl, c.keepAwake, c.quit));
 }
 

@@ -36,6 +36,8 @@ class Presenter {
             platform::HouseAdsView* ads, const OverlayPainter* overlay = nullptr);
 
   const PresentStats& stats() const { return stats_; }
+  // The internal render scale of the 3D scene (SceneView::setRenderScale).
+  void setRenderScale(float scale) { sceneView_.setRenderScale(scale); }
   platform::render::Renderer& renderer() { return *renderer_; }
 
  private:

@@ -114,6 +114,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   cli.add_option("--ads", ads, "advertising service: house (default) or none")->check(CLI::IsMember({"house", "none"}));
   cli.add_option("--platform", platformName, "what the device reports: desktop (default) or android")
       ->check(CLI::IsMember({"desktop", "android"}));
+  cli.add_option("--msaa", options.msaa, "multisamples per pixel in the window: 0, 2, 4 or 8 (default: 4, none on a software renderer)")
+      ->check(CLI::IsMember({0, 2, 4, 8}));
+  cli.add_option("--render-scale", options.renderScale, "draw the 3D scene at this fraction of the window's size, 0.25 to 1")
+      ->check(CLI::Range(0.25f, 1.0f));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -162,12 +166,13 @@ std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, platform::A
                                              const platform::audio::ClipSynth& clips,
                                              platform::audio::SilentBackend& silentAudio, std::string& error) {
   auto build = std::make_unique<WindowBuild>(clips, options.android);
-  build->game = WindowGame::open(ads, &build->device, silentAudio, error);
+  const PictureSettings picture{options.msaa, options.renderScale};
+  build->game = WindowGame::open(ads, &build->device, silentAudio, error, picture);
   if (!build->game) return nullptr;
   platform::Services& services = Engine::instance().services();
-  services.device = &build->device;
+  services.setDevice(&build->device);
   if (build->mixer.open()) {  // without a device the mixer has said why; the silent backend stays
-    services.audio = &build->mixer;
+    services.setAudio(&build->mixer);
     build->game->setAudio(build->mixer);
   }
   platform::AudioListener::setVolume(platform::AudioListener::volume());
@@ -179,6 +184,7 @@ void addScreenshotCommand(platform::Console& console,
                           std::function<bool(const std::string& file, std::string& error)> shoot) {
   console.add({"screenshot", "screenshot FILE", false, [shoot](const platform::Words& w, platform::Output&) {
                  platform::args::need(w, 1, "screenshot FILE");
+                 platform::args::fileName(w[1], "the picture's file");
                  std::string error;
                  if (!shoot(w[1], error)) platform::fail(error);
                }});
@@ -200,7 +206,7 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
   Engine& engine = Engine::instance();
   // The house adverts' card and banners are there headless too, where a finger would meet
   // them; nothing draws them.
-  HeadlessScreen screen(ads, platform::services().device);
+  HeadlessScreen screen(ads, &platform::services().device());
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.frameSeconds = options.dt;
   hooks.runFrame = [&](double seconds) {
@@ -304,10 +310,14 @@ int run(const Options& options) {
   const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
                                                           : platform::audio::ClipSynth::Synthesis::InBackground);
   platform::audio::SilentBackend silentAudio(clips);
-  engine.services().settings = &store;
-  engine.services().device = &headlessDevice;
-  engine.services().ads = &ads;
-  engine.services().audio = &silentAudio;
+  // The backends live as long as this run; the engine's stand-ins come back after it.
+  struct BackendsInUse {
+    ~BackendsInUse() { Engine::instance().services().reset(); }
+  } backendsInUse;
+  engine.services().setSettings(&store);
+  engine.services().setDevice(&headlessDevice);
+  engine.services().setAds(&ads);
+  engine.services().setAudio(&silentAudio);
 
   // Headless runs replay the same without a seed too; a window plays a new game each time.
   const std::uint32_t seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());

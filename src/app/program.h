@@ -20,6 +20,10 @@ struct Options {
   bool verbose = false;  // the debug log on standard error too
   bool houseAds = true;  // --ads house|none
   bool android = false;  // --platform desktop|android: what the device service reports
+  // The window's picture: multisamples per pixel (-1: 4 on a GPU, none on a software
+  // renderer) and the 3D scene's internal render scale.
+  int msaa = -1;
+  float renderScale = 1.f;
 };
 
 // Parses the command line; on a bad flag or value prints a short error and the usage and

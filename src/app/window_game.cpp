@@ -13,8 +13,9 @@ namespace {
 using platform::Engine;
 using platform::ui::PointerPhase;
 
-platform::render::WindowSettings windowSettings() {
+platform::render::WindowSettings windowSettings(const PictureSettings& picture) {
   platform::render::WindowSettings settings;
+  settings.multisamples = picture.multisamples;
   settings.title = "Siren Drive";
   settings.width = 1280;
   settings.height = 720;
@@ -45,11 +46,13 @@ WindowGame::WindowGame(platform::AdService& ads, platform::DeviceService* device
     : audio_(&audio), adsView_(ads, device, platform::loadHouseAdLinks()) {}
 
 std::unique_ptr<WindowGame> WindowGame::open(platform::AdService& ads, platform::DeviceService* device,
-                                             platform::audio::AudioBackend& audio, std::string& error) {
-  std::unique_ptr<platform::render::Window> window = platform::render::Window::open(windowSettings(), error);
+                                             platform::audio::AudioBackend& audio, std::string& error,
+                                             const PictureSettings& picture) {
+  std::unique_ptr<platform::render::Window> window = platform::render::Window::open(windowSettings(picture), error);
   if (!window) return nullptr;
   std::unique_ptr<Presenter> presenter = Presenter::create(error);
   if (!presenter) return nullptr;
+  presenter->setRenderScale(picture.renderScale);
   std::unique_ptr<WindowGame> game(new WindowGame(ads, device, audio));
   game->window_ = std::move(window);
   game->presenter_ = std::move(presenter);
@@ -129,6 +132,7 @@ void WindowGame::pollInput() {
     input_.releaseAll(layout_);
     adsView_.sceneEnded();
   }
+  adsView_.setSceneChanging(engine.scenes().loadInFlight() != nullptr);
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   devices_.update(!console_.isOpen(), input_.fingerCaptured(0), float(window_->width()));

@@ -28,6 +28,13 @@
 
 namespace app {
 
+// How the window's picture is made: multisamples per pixel (or chosen by the renderer) and
+// the internal render scale of the 3D scene.
+struct PictureSettings {
+  int multisamples = platform::render::kMultisamplesByRenderer;
+  float renderScale = 1.f;
+};
+
 class WindowGame {
  public:
   // A stall (a dragged window, a breakpoint) counts as this much time at most.
@@ -35,7 +42,8 @@ class WindowGame {
 
   // Opens a 1280x720 resizable window; null with `error` when there is no display or no GL 3.3.
   static std::unique_ptr<WindowGame> open(platform::AdService& ads, platform::DeviceService* device,
-                                          platform::audio::AudioBackend& audio, std::string& error);
+                                          platform::audio::AudioBackend& audio, std::string& error,
+                                          const PictureSettings& picture = {});
   ~WindowGame();
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;

@@ -9,7 +9,8 @@ game="$1"
 work="$(mktemp -d)"
 fifo="$work/commands"
 mkfifo "$fifo"
-"$game" --data-dir "$work/data" --script "$fifo" >"$work/out" 2>"$work/err" &
+# No adverts: the keys are what is tested here, not a card coming up over the pause menu.
+"$game" --ads none --data-dir "$work/data" --script "$fifo" >"$work/out" 2>"$work/err" &
 game_pid=$!
 sleep 100000 >"$fifo" &  # keeps the script open between commands
 holder_pid=$!

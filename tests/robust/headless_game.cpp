@@ -54,10 +54,10 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
   fs::create_directories(dataDir);
   store_ = std::make_unique<platform::SettingsStore>(dataDir / "settings.sqlite");
   platform::Services& services = engine.services();
-  services.settings = store_.get();
-  services.device = &device_;
-  services.ads = &ads_;
-  services.audio = &audio_;
+  services.setSettings(store_.get());
+  services.setDevice(&device_);
+  services.setAds(&ads_);
+  services.setAudio(&audio_);
 
   console_ = std::make_unique<platform::Console>();
   platform::ConsoleHooks& hooks = console_->hooks();
@@ -77,11 +77,7 @@ HeadlessGame::HeadlessGame(const fs::path& dataDir, const fs::path& assets, doub
 HeadlessGame::~HeadlessGame() {
   Engine& engine = Engine::instance();
   engine.reset();
-  platform::Services& services = engine.services();
-  services.settings = nullptr;
-  services.device = nullptr;
-  services.ads = nullptr;
-  services.audio = nullptr;
+  engine.services().reset();
 }
 
 bool HeadlessGame::start(const std::string& sceneName, std::string& error) {

@@ -47,6 +47,11 @@ def mission(row):
     expected += ["tapped", "1", "false"]
     # Past the countdown's end: a win stops the countdown, so no fail panel can follow it.
     chase = row["allowance"] + 14
+    if k == 4:
+        lines += comment("The ring road's traffic is cleared ten seconds into the chase.")
+        lines += ["active /City/AIcars", "advance 10.2", "active /City/AIcars"]
+        expected += ["true", "false"]
+        chase -= 10
     if k == 5:
         lines += comment("At the shop the robbers run out: the mid-mission scene, then the second briefing, "
                          "whose GO brings back the pedals the scene hid.")

@@ -14,12 +14,12 @@ a steady pace, and `Chase.at(t)` follows it.
 """
 import math
 
+import career_ui
 import characters as people
 import city
 from career_route import KERB, LANE, Path, add, corner_points, heading, kerbside, look_at, loop, right_of, unit, unwrap
-from palette import (GLASS, LINE_WHITE, UI_BLUE, UI_CARD, UI_DIM, UI_GOLD, UI_GREEN, UI_ORANGE, UI_RED, UI_SOFT,
-                     UI_TEXT, UI_DARK, WALLS, CONCRETE, POLE)
-from scene_json import bind, block, box_collider, button, image, obj, rect, shape, stretch, text, write_prefab
+from palette import CONCRETE, GLASS, POLE
+from scene_json import block, box_collider, obj, shape
 
 GM = "/GameManager"
 ROOT = "/CareerLevels"
@@ -270,11 +270,9 @@ def mission_bank(row):
     chase, route_pts, start = _loop_drive(lp, s0, v, [(0, None)])
     police = (-4.0, 64 - KERB)
     dirn = (-1.0, 0.0)
-    kids = [start_point(police[0], police[1], dirn),
-            countdown(row["T"] + row["allowance"]),
-            point_objects("Waypoints", lp),
-            getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
-                        waypoints=route_pts, speed=v, enabled=True)]
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 180)
+    kids.append(getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
+                            waypoints=route_pts, speed=v, enabled=True))
     # The bank: columns, steps and a sign on the shop front north of the street.
     kids.append(obj("Bank", children=[
         block("Front", [-17, SLAB + 2.6, 54.3], [12, 5.2, 0.4], (0.92, 0.9, 0.84)),
@@ -298,8 +296,6 @@ def mission_bank(row):
         (tau, (-26 + tau * 0.6, 2.9 + tau * 0.8, 68.8 - tau * 0.4), chase.at(15.5 + tau, 0.8))
         for tau in (0.8, 1.6, 2.4, 3.2, 4.0, 4.8, 5.5)])
     kids += [rig, mission_camera(k, eye0, target, [cam2], follower)]
-    arrest_root = arrest(k, chase, chase.driven(row["T"]) + 180, robbers=2)
-    kids += [arrest_root, chase_route(_pursuit(route_pts, lp, police, dirn), "../GetawayCar")]
     wiring = {"player": {"fakecar": base + "/GetawayCar"}}
     return kids, wiring, chase, police
 
@@ -317,7 +313,7 @@ def _loop_drive(points, s0, speed, spans, accel=None):
     return Chase(path, speed, spans, accel), names, start
 
 
-def _pursuit(route_names, points, police, direction):
+def _pursuit(points, police, direction):
     """The chase autopilot's route: the getaway car's own way, from the police car's place
     on it (the nearest loop point ahead), with the loop repeated."""
     n = len(points)
@@ -338,15 +334,14 @@ def _police_on(chase, s, kerb=True):
     return (x, z), d
 
 
-def _common(row, chase, route_names, police, direction, lp, arrest_s, robbers=2, car_kids=None):
-    """What every mission root holds besides its story."""
-    k = row["k"]
-    start = chase.path.at(0)
+def _common(row, chase, police, direction, lp, arrest_s, robbers=2):
+    """What a mission on a loop holds besides its story: the police car's start, the
+    countdown, the loop's waypoints, the arrest and the chase autopilot's route."""
     return [start_point(police[0], police[1], direction),
             countdown(row["T"] + row["allowance"]),
             point_objects("Waypoints", lp),
-            arrest(k, chase, arrest_s, robbers=robbers),
-            chase_route(_pursuit(route_names, lp, police, direction), "../GetawayCar")]
+            arrest(row["k"], chase, arrest_s, robbers=robbers),
+            chase_route(_pursuit(lp, police, direction), "../GetawayCar")]
 
 
 def mission_convoy(row):
@@ -360,7 +355,7 @@ def mission_convoy(row):
     s0 = ring.project((-60.0, 64 + LANE))
     chase, names, start = _loop_drive(lp, s0, v, spans)
     police, dirn = _police_on(chase, chase.driven(row["T"]) - 58)
-    kids = _common(row, chase, names, police, dirn, lp, chase.driven(row["T"]) + 200)
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 200)
     kids.append(getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
                             waypoints=names, speed=v))
     escorts = []
@@ -395,7 +390,7 @@ def mission_driveby(row):
     s0 = (ring.project((64 + LANE, 84.0)) - v * 4.3) % ring.length
     chase, names, start = _loop_drive(lp, s0, v, [(0, None)])
     police, dirn = _police_on(chase, chase.driven(row["T"]) - 55)
-    kids = _common(row, chase, names, police, dirn, lp, chase.driven(row["T"]) + 190, robbers=1)
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 190, robbers=1)
     gunman = people.person("Gunman", 0.55, 0.2, 270, people.ROBBER, pose="aim", extra=people.pistol())
     car = getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"], waypoints=names,
                       speed=v, enabled=True)
@@ -426,7 +421,7 @@ def mission_witness(row):
     s0 = ring.project((80.0, 64 + LANE))
     chase, names, start = _loop_drive(lp, s0, v, [(4.0, None)])
     police, dirn = (110.0, 64 + KERB), (1.0, 0.0)
-    kids = _common(row, chase, names, police, dirn, lp, chase.driven(row["T"]) + 170, robbers=1)
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 170, robbers=1)
     kids.append(getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
                             waypoints=names, speed=v))
     witness = people.person("Witness", 90.0, 71.2, heading(unit((90.0, 71.2), (80.0, 65.9))),
@@ -452,13 +447,13 @@ def mission_ring(row):
     s0 = ring.project((128 + LANE, -30.0))
     chase, names, start = _loop_drive(lp, s0, v, [(3.0, None)])
     police, dirn = _police_on(chase, chase.driven(row["T"]) - 60)
-    kids = _common(row, chase, names, police, dirn, lp, chase.driven(row["T"]) + 260, robbers=1)
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 260, robbers=1)
     kids.append(getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
                             waypoints=names, speed=v))
     eye0, look0 = (104.0, 16.0, 2.0), (129.9, 0.5, -32.0)
 
     def heli(tau, car):
-        return (car[0] - 16.0, 10.0, car[2] + 14.0 - tau * 0.8)
+        return (car[0] - 12.0, 14.0, car[2] + 16.0 - tau * 0.8)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam5 lvl5 2", chase, 3.0, 7.0, heli, 0.5)]))
     wiring = {"gm": {"fakecar5": base + "/GetawayCar"}, "player": {"fakecarlvl5": base + "/GetawayCar"}}
     return kids, wiring, chase, police
@@ -577,7 +572,7 @@ def mission_hostage(row):
     s0 = ring.project(stop) - v * 4.0
     chase, names, start = _loop_drive(lp, s0, v, [(0.0, 4.0), (12.0, None)])
     police, dirn = (-104.0, 64 + KERB), (1.0, 0.0)
-    kids = _common(row, chase, names, police, dirn, lp, chase.driven(row["T"]) + 150, robbers=1)
+    kids = _common(row, chase, police, dirn, lp, chase.driven(row["T"]) + 150, robbers=1)
     kids.append(getaway_car("GetawayCar", k, start[0], start[1], heading(start[2]), tag=row["tag"],
                             waypoints=names, speed=v))
     hostage_path = base + "/Hostage"
@@ -669,7 +664,7 @@ def mission_thief(row):
             getaway_car("GetawayCar", k, car_at[0], car_at[1], 90, tag=row["tag"],
                         ai_route=["../Waypoints/P%d" % (i + 1) for i in range(len(lp))], ai_next=next_point,
                         ai_speed=v),
-            chase_route(_pursuit(None, lp, police, dirn), "../GetawayCar")]
+            chase_route(_pursuit(lp, police, dirn), "../GetawayCar")]
     for name, x, z, facing, clothes, pose, pts in (
             ("Thief", 39.6, 60.7, 0, people.ROBBER, "point", [(39.0, 60.7)]),
             ("Lookout", 45.0, 56.9, 270, people.CIVILIAN[1], "stand", [(46.0, 56.9)])):
@@ -707,7 +702,7 @@ def mission_escape(row):
             getaway_car("GetawayCar", k, car_at[0], car_at[1], 270, tag=row["tag"],
                         ai_route=["../Waypoints/P%d" % (i + 1) for i in range(len(lp))],
                         ai_next=ring.index_after(s0) % len(lp), ai_speed=v),
-            chase_route(_pursuit(None, lp, police, dirn), "../GetawayCar")]
+            chase_route(_pursuit(lp, police, dirn), "../GetawayCar")]
     kids += [people.person("Boss", -101.6, 71.1, 0, people.SUIT, pose="carry", extra=people.bag(), y=SLAB, skin=1),
              people.person("Henchman", -98.4, 71.3, 10, people.ROBBER, pose="carry", extra=people.bag((0.2, 0.3, 0.2)),
                            y=SLAB, skin=2)]
@@ -725,8 +720,8 @@ def mission_escape(row):
                                                                             (0, -14, (1, 0.85, 0.2))))]))
     eye0, look0 = (-91.0, 2.4, 76.0), (-100.5, 1.2, 69.0)
 
-    def chase_cam(tau, car):
-        return (car[0] - 14.0, 7.0, car[2] + 6.0)
+    def chase_cam(tau, car):  # above the road behind the car, clear of the lamp posts
+        return (car[0] - 13.0, 6.5, car[2] - 4.5)
     kids.append(mission_camera(k, eye0, look0, [tracking("cam10 lvl10 2", chase, 5.0, 4.0, chase_cam, 0.5)]))
     wiring = {"gm": {"man14": base + "/Boss", "man15": base + "/Henchman", "man0": base + "/OfficerStanding",
                      "man1": base + "/OfficerWaving", "fakecar10": base + "/GetawayCar"},
@@ -787,7 +782,7 @@ def build():
         "man": man,
         "instructionPanels": ["/Canvas/Briefing%02d" % (k + 1) for k in range(10)],
         "cameras": [level_path(k) + "/MissionCamera" for k in range(10)],
-        "policesiren": "/Canvas/HUD/Siren/Sound",
+        "policesiren": career_ui.SIREN,
     })
     pl.update({"WinPanel": "/Canvas/WinPanel", "inspanel6_2": "/Canvas/Briefing06b", "scenes": scenes,
                "fireworks": fireworks})
@@ -800,7 +795,6 @@ def dress(manager, player_car, canvas):
     """Wires the career content into the shared scene objects: the manager's and the
     player's fields, the police car's light bar, the siren sound (on the HUD's siren,
     which set-up shows in career levels only) and the career panels on the Canvas."""
-    import career_ui
     root, gm, pl = build()
     manager_fields = next(c for c in manager["components"] if c["type"] == "GameManager")
     manager_fields.update(gm)
@@ -814,8 +808,7 @@ def dress(manager, player_car, canvas):
         light_bar([0, 1.58, 0.3])]
     kids = canvas["children"]
     hud_at = next(i for i, c in enumerate(kids) if c["name"] == "HUD")
-    kids[hud_at]["children"] = kids[hud_at].get("children", []) + [obj("Siren", children=[obj("Sound", components=[
-        {"type": "SoundSource", "clip": "siren", "loop": True, "playOnAwake": True, "volume": 0.45}])])]
+    kids[hud_at]["children"] = kids[hud_at].get("children", []) + [obj("Siren", children=[career_ui.siren_sound()])]
     kids.insert(hud_at + 1, career_ui.black_screen())
     panels_at = next(i for i, c in enumerate(kids) if c["name"] == "WinPanelpark") + 1
     kids[panels_at:panels_at] = career_ui.panels(LEVELS)

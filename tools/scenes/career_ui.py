@@ -6,10 +6,18 @@ style of the parking panels; a briefing's GO button hides it and calls `ok`.
 import textwrap
 
 import hud
-from palette import UI_BLUE, UI_DARK, UI_GOLD, UI_GREEN, UI_ORANGE, UI_RED, UI_SOFT, UI_TEXT
-from scene_json import bind, button, image, obj, rect, stretch, write_prefab
+from palette import UI_BLUE, UI_DARK, UI_GOLD, UI_GREEN, UI_ORANGE, UI_RED, UI_TEXT
+from scene_json import bind, image, obj, rect, stretch, write_prefab
 
 GM = hud.GM
+# The siren's sound (GameManager.policesiren): on the HUD's siren, which set-up shows in
+# career levels only; hidden until a briefing's GO starts the chase.
+SIREN = "/Canvas/HUD/Siren/Sound"
+
+
+def siren_sound():
+    return obj("Sound", active=False, components=[
+        {"type": "SoundSource", "clip": "siren", "loop": True, "playOnAwake": True, "volume": 0.45}])
 
 
 def black_screen():
@@ -27,13 +35,15 @@ def briefing(name, number, title, sentence, colour=UI_BLUE, pedals=False):
     for i, line in enumerate(lines[:3]):
         kids.append(hud.label("Line%d" % (i + 1), line, (0.5, 0.47), (660, 40), 28, UI_TEXT, False,
                               (0, -i * 38)))
-    bindings = [bind(GM, "ok"), bind(".", "close")]
+    # GO: the game runs again, the card goes, and the siren sounds for the chase.
+    bindings = [bind(GM, "ok"), bind(".", "close"), bind("./Siren", "open")]
+    switches = [obj("Siren", components=[{"type": "PanelToggle", "panel": SIREN}])]
     if pedals:
         bindings.append(bind("./Pedals", "open"))
+        switches.append(obj("Pedals", components=[{"type": "PanelToggle", "panel": "/Canvas/Controls/Pedals"}]))
     go = hud.text_button("GoButton", "GO!", (0.5, 0.13), (0, 0), (220, 84), UI_GREEN, bindings, font=34,
                          extra=[{"type": "PanelToggle", "panel": path}])
-    if pedals:
-        go["children"] = [obj("Pedals", components=[{"type": "PanelToggle", "panel": "/Canvas/Controls/Pedals"}])]
+    go["children"] = switches
     kids.append(hud.with_shortcut(go, "confirm"))
     return hud.dim_card(name, "A mission briefing; GO starts the chase.", (720, 470), colour,
                         "MISSION %s" % number, title, kids)

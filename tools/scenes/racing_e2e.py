@@ -15,6 +15,7 @@ race table in racing_levels.py and the start timings below.
   within 1.5 times the autopilot's time without a wheel leaving the course.
 """
 import os
+import sys
 import textwrap
 
 import racing_levels
@@ -114,7 +115,7 @@ def won_race(level):
         "prefs TotalCash",
     ]
     expected = ["gameplay", "true", start_position(level), start_position(level), "true",
-                "RACE %d: %s" % (n, level.title.upper()), "0", "false", start_position(level), "tapped", "false", "1",
+                level.title.upper(), "0", "false", start_position(level), "tapped", "false", "1",
                 "true", "1",
                 "true", "true", "3", "1",
                 "true", "false", "1", "1 / %d" % cars, "true", "false", "Finished 1st of %d" % cars, "0", "1",
@@ -203,8 +204,8 @@ def road_to_next():
         "pos %s/StartPoint" % racing_levels.root_path(second),
     ]
     expected = ["tapped", "tapped", "true", "tapped", "gameplay", "3", "0", "true", "tapped", "true", "1",
-                "tapped", "gameplay", "1", "true", "false", "true", "RACE 2: %s" % second.title.upper(),
-                "%d rivals, one lap. Finish first!" % second.opponents, "0", start_position(second),
+                "tapped", "gameplay", "1", "true", "false", "true", second.title.upper(),
+                racing_levels.briefing_summary(second), "0", start_position(second),
                 start_position(second)]
     return lines, expected
 
@@ -232,7 +233,27 @@ def rivals():
     return lines, expected
 
 
+def measure():
+    """Prints each race's autopilot time, from the start signal to the finish (needs the
+    built game at build/siren-drive)."""
+    import subprocess
+    import tempfile
+    game = os.path.join(ROOT, "build", "siren-drive")
+    for i, level in enumerate(racing_levels.LEVELS):
+        root = racing_levels.root_path(level)
+        lines = ["set MainMenu.ModeNo 3", "set Level_Selection.Racinglvl %d" % i, "load gameplay", "frames 2",
+                 "call GameManager.ook", "advance %g" % TO_START[i], "autopilot on", "advance 200",
+                 "get %s/Standings:RaceStandings.playerTime" % root]
+        with tempfile.TemporaryDirectory() as data:
+            out = subprocess.run([game, "--headless", "--data-dir", data, "--script", "-"], input="\n".join(lines),
+                                 capture_output=True, text=True).stdout.split()
+        print("race %d: %s s" % (level.number, out[-1] if out else "?"))
+
+
 def main():
+    if "--measure" in sys.argv:
+        measure()
+        return
     scripts = [("race_level%02d" % level.number,) + won_race(level) for level in racing_levels.LEVELS]
     scripts += [("race_lost",) + lost_race(), ("race_road_to_next",) + road_to_next(), ("race_rivals",) + rivals()]
     for name, lines, expected in scripts:

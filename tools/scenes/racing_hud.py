@@ -11,10 +11,11 @@ BRIEFING = "/Canvas/RaceBriefing"
 
 def briefing():
     flag = obj("Flag", components=[rect((0.5, 0.52), (96, 96)), image("trophy", UI_GOLD)])
-    goal = hud.label("Goal", "Beat every rival to the finish line", (0.5, 0.38), (560, 40), 26, UI_TEXT, True)
+    goal = hud.label("Goal", "Finish first: beat every rival to the line", (0.5, 0.38), (560, 40), 26, UI_TEXT, True)
     start = hud.text_button("GoButton", "START", (0.5, 0.15), (0, 0), (240, 84), UI_GREEN,
                             [bind(".", "close"), bind(GM, "ook")], font=34,
                             extra=[{"type": "PanelToggle", "panel": BRIEFING}])
+    hud.with_shortcut(start, "confirm")  # Enter starts the race
     # The title and subtitle are the level's own: RaceBriefing writes them.
     return write_prefab("panel_race_briefing", hud.dim_card(
         "RaceBriefing", "InstPanelRaceMode[0]: the race, its rivals, and START.", (700, 440), UI_BLUE, "RACE",

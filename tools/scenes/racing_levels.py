@@ -54,8 +54,8 @@ OPPONENT_NAMES = ["Blue Comet", "Green Flash", "Purple Haze", "White Arrow", "Te
 
 
 class Level:
-    def __init__(self, number, title, nodes, corner, opponents, pace, grip, narrow=False, ramp=None,
-                 autopilot_seconds=60.0):
+    def __init__(self, number, title, nodes, corner, opponents, pace, grip, autopilot_seconds, narrow=False,
+                 ramp=None):
         self.number = number
         self.title = title
         self.nodes = nodes              # crossings (x index, z index into ROADS), in driving order
@@ -65,8 +65,9 @@ class Level:
         self.grip = grip                # sideways m/s^2 they allow themselves in corners
         self.narrow = narrow
         self.ramp = ramp                # (leg index, share along it) of a jump ramp, or None
-        # Game seconds the autopilot takes from the start signal to the finish (measured with
-        # tools/scenes/racing_e2e.py --measure); the race scripts allow the opponents 1.5 times it.
+        # Game seconds the autopilot takes from the start signal to the finish, as
+        # `python3 tools/scenes/racing_e2e.py --measure` prints them; the race scripts give the
+        # autopilot a tenth more and the rivals 1.5 times it.
         self.autopilot_seconds = autopilot_seconds
 
 
@@ -370,7 +371,7 @@ def race_car():
                    {"type": "EngineSound", "topSpeed": 40},
                    {"type": "player", "playercar": ".", "mnger": "/GameManager",
                     "failpanelpark": "/Canvas/failpanelpark", "WinPanelpark": "/Canvas/WinPanelpark",
-                    "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel",
+                    "PauseMenu": "/Canvas/PauseMenu", "FailPanel": "/Canvas/failPanel", "WinPanel": "/Canvas/WinPanel",
                     "hitSound": "/Audio/ConeHit", "victorysound": "/Audio/Victory", "winpanel": "/Audio/WinSting",
                     "i": 8}],
                children=paint((1.0, 0.78, 0.08), HAZARD_BLACK) + [
@@ -472,8 +473,7 @@ def build(level):
          "winTitle": "/Canvas/WinPanelpark/Card/Band/Title", "winSubtitle": "/Canvas/WinPanelpark/Card/Subtitle",
          "failTitle": "/Canvas/failpanelpark/Card/Band/Title",
          "failSubtitle": "/Canvas/failpanelpark/Card/Subtitle"},
-        {"type": "RaceBriefing", "trackName": "RACE %d: %s" % (level.number, level.title.upper()),
-         "summary": "%d rivals, one lap. Finish first!" % level.opponents,
+        {"type": "RaceBriefing", "trackName": level.title.upper(), "summary": briefing_summary(level),
          "title": "/Canvas/RaceBriefing/Card/Band/Title", "details": "/Canvas/RaceBriefing/Card/Subtitle",
          "hideInRace": ["/Canvas/Controls", "/Canvas/HUD/PauseButton", "/Canvas/HUD/SeatBeltButton",
                         "/Canvas/HUD/ControlSchemeButton"],
@@ -485,6 +485,10 @@ def build(level):
                   judge, obj("Opponents", children=rivals), obj("IntroCameras", children=cams), standings]))
     return obj("Race%02d" % level.number, prefab=prefab, active=False), [root + "/IntroCameras/" + c["name"]
                                                                             for c in cams]
+
+
+def briefing_summary(level):
+    return "Race %d of %d: %d rivals, one lap" % (level.number, len(LEVELS), level.opponents)
 
 
 def line_length(points):
@@ -512,7 +516,8 @@ def racing_levels():
                      "/Canvas/Countdown/Three"],
         "CntrlBtnRaceMode": "/Canvas/CntrlBtnRaceMode",
         "Fakecar": fakecars,
-        # The race start sets the drag of this player's car: the race car's.
+        # The race start sets the drag of this player's car: the race car's. Its rules hold the
+        # same panels as the parking car's, which the manager also reads in the other modes.
         "playe": "/RaceCar",
     }
     return obj("RacingLevels", about="GameManager.RacingLevels: one hidden root per race.", children=roots), fields

@@ -6,7 +6,9 @@ level and city modules read as layout, not as JSON plumbing.
 import json
 import os
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# Where the generated files go: the repository, or the folder SD_GENERATE_INTO names (the
+# generated-content test writes a fresh copy there and compares it with the committed one).
+ROOT = os.environ.get("SD_GENERATE_INTO") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PREFABS = os.path.join(ROOT, "assets", "prefabs")
 SCENES = os.path.join(ROOT, "assets", "scenes")
 

@@ -42,10 +42,10 @@
 //     release them later, so their starting state does not matter.
 //   - blackscreen (a full-screen black panel, hidden), kivcam (the follow camera),
 //     controllerBtns (the driving controls), traffic (shown; mission 5 hides it 10 s into
-//     the chase), Alarm (mission 1) and seatbelt sounds, policesiren (its own playOnAwake
-//     and loop decide whether it sounds; the outcomes pause it).
-//   - The pause button is best kept off screen during the briefings: resuming from a
-//     pause sets the time scale back to 1 with the briefing still up.
+//     the chase), Alarm (mission 1) and seatbelt sounds, policesiren (the scene decides
+//     when it sounds, no code here starts it; the outcomes pause it).
+//   - The pause button may stay on screen throughout: a pause holds a cutscene where it
+//     is, and resuming over a briefing returns to the frozen briefing.
 //
 //   player (on the police car)
 //   - The car to ram in each mission, under fakecar (mission 1), fakecarlvl2 ..

@@ -70,9 +70,7 @@ void pauseSiren(const GameManager* manager) {
 }
 
 void recordCareerWin() {
-  if (platform::SettingsStore* store = platform::services().settings) {
-    recordWin(*store, kCareerProgressKey, Level_Selection::LevelNO, RewardOrder::CashFirst);
-  }
+  recordWin(platform::services().settings(), kCareerProgressKey, Level_Selection::LevelNO, RewardOrder::CashFirst);
 }
 
 // The countdown of this scene, if it has started (an earlier scene's may still be named).

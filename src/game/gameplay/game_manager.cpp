@@ -59,9 +59,7 @@ void showLevelRoot(const LevelRoots& roots, int levelIndex) {
   if (Transform* root = elementAt(*roots.list, levelIndex, roots.name)) show(&root->gameObject());
 }
 
-void showBannerTopRight() {
-  if (platform::AdService* ads = platform::services().ads) ads->showBannerTopRight();
-}
+void showBannerTopRight() { platform::services().ads().showBannerTopRight(); }
 
 void setCameraPose(platform::FollowCamera* camera, float height, float distance) {
   if (!camera) return;
@@ -176,10 +174,9 @@ void GameManager::Start() {
     if (mode != kRacing) showLevelRoot(levelRootsOf(*this, mode), levelIndex);
   }
 
-  if (platform::AdService* ads = platform::services().ads) {
-    ads->hideBannerTopLeft();
-    ads->showBannerTopRight();
-  }
+  platform::AdService& ads = platform::services().ads();
+  ads.hideBannerTopLeft();
+  ads.showBannerTopRight();
 }
 
 void GameManager::setUpCareer(int levelIndex) {

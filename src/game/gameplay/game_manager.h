@@ -65,6 +65,13 @@ class GameManager : public platform::Behaviour {
   platform::Sequence level9();
   platform::Sequence level10();
 
+  // ---- Wired by the scene file (the names are the scene's and the console's) ----
+  // Career missions. `fakecarN` is mission N's getaway car (`fakecaar8` is mission 8's);
+  // `startingpoint[k]` and `levels[k]` are career level k's start point and root;
+  // `cameras[k]` its mission camera and `instructionPanels[k]` its briefing card;
+  // `man[n]` the intros' characters and `camerasAnimator[n]` the animators of their
+  // cameras' and characters' moves; `blackscreen` the black card an intro cuts through;
+  // `traffic` the city's traffic, which an intro clears.
   platform::GameObject* fakecar1 = nullptr;
   platform::GameObject* fakecar2 = nullptr;
   platform::GameObject* fakecar3 = nullptr;
@@ -77,60 +84,79 @@ class GameManager : public platform::Behaviour {
   platform::GameObject* fakecar10 = nullptr;
   platform::GameObject* blackscreen = nullptr;
   platform::GameObject* traffic = nullptr;
+  std::vector<platform::Transform*> startingpoint;
+  std::vector<platform::Transform*> levels;
+  std::vector<platform::GameObject*> cameras;
+  std::vector<platform::GameObject*> instructionPanels;
+  std::vector<platform::GameObject*> man;
+  std::vector<platform::Animator*> camerasAnimator;
+
+  // Parking and pro parking: each level's start point and root, and the pro parking yard's
+  // extra obstacles.
+  std::vector<platform::Transform*> startPointParking;
+  std::vector<platform::Transform*> ParkingLevels;
+  std::vector<platform::Transform*> startingpointProparking;
+  std::vector<platform::Transform*> ProparkingLevels;
+  platform::GameObject* proparkingObstacles = nullptr;
+
+  // Racing. `SPRaceLevels[k]` is race k's start point and `RacingLevels[k]` its root;
+  // `RacemodeCamera` the races' intro cameras, `InstPanelRaceMode[0]` the race briefing,
+  // `contdowm` the countdown's displays ("GO!", "1", "2", "3"), `CntrlBtnRaceMode` the race
+  // HUD and controls, `Fakecar` every race's opponents, `BGRaceSound` the race music.
+  std::vector<platform::Transform*> SPRaceLevels;
+  std::vector<platform::Transform*> RacingLevels;
+  std::vector<platform::GameObject*> RacemodeCamera;
+  std::vector<platform::GameObject*> InstPanelRaceMode;
+  std::vector<platform::GameObject*> contdowm;
+  platform::GameObject* CntrlBtnRaceMode = nullptr;
+  std::vector<platform::GameObject*> Fakecar;
+  platform::SoundSource* BGRaceSound = nullptr;
+
+  // The HUD and panels. `loadpane` is the loading cover, `pausebtan` the HUD's pause button,
+  // `timebar` and `chancebar` the countdown and the chances left, `siren` the siren icon,
+  // `BELT` the belt-on sign, `controllerBtns` the on-screen driving controls, `levelno` the
+  // level number's text.
   platform::GameObject* loadpane = nullptr;
   platform::GameObject* failPanel = nullptr;
   platform::GameObject* pausebtan = nullptr;
   platform::GameObject* timebar = nullptr;
   platform::GameObject* chancebar = nullptr;
   platform::GameObject* siren = nullptr;
-  platform::GameObject* minimap = nullptr;
-  platform::GameObject* proparkingObstacles = nullptr;
+  platform::GameObject* BELT = nullptr;
+  platform::GameObject* controllerBtns = nullptr;
+  platform::TextLabel* levelno = nullptr;
+
+  // The world. `enviroment` is the city, `AIcars` its traffic, `minimap` the minimap's
+  // camera; `kivcam` is the follow camera's object and `kivcamera` the camera itself;
+  // `cars[0]` is the player's car and `cars[1]` the race car; `playe` the rules of the car
+  // being driven.
   platform::GameObject* enviroment = nullptr;
   platform::GameObject* AIcars = nullptr;
+  platform::GameObject* minimap = nullptr;
   platform::GameObject* kivcam = nullptr;
-  platform::GameObject* controllerBtns = nullptr;
-  platform::GameObject* BELT = nullptr;
-  platform::GameObject* CntrlBtnRaceMode = nullptr;
-  std::vector<platform::Animator*> camerasAnimator;
+  platform::FollowCamera* kivcamera = nullptr;
   std::vector<platform::Transform*> cars;
-  std::vector<platform::Transform*> startingpoint;
-  std::vector<platform::Transform*> levels;
-  std::vector<platform::Transform*> startPointParking;
-  std::vector<platform::Transform*> ParkingLevels;
-  std::vector<platform::Transform*> startingpointProparking;
-  std::vector<platform::Transform*> ProparkingLevels;
-  std::vector<platform::Transform*> SPRaceLevels;
-  std::vector<platform::Transform*> RacingLevels;
+  player* playe = nullptr;
 
- private:
-  platform::Transform* car = nullptr;  // the player's car, once placed
-  int levelNo = 0;
-
- public:
+  // Sounds: `Alarm` the bank alarm of the first mission's intro, `buzzer` the race start's,
+  // `BGparking` the parking music, `seatbelt` the belt's click.
   platform::SoundSource* Alarm = nullptr;
   platform::SoundSource* policesiren = nullptr;
-  platform::SoundSource* BGRaceSound = nullptr;
   platform::SoundSource* countdown = nullptr;
   platform::SoundSource* buzzer = nullptr;
   platform::SoundSource* BGparking = nullptr;
   platform::SoundSource* seatbelt = nullptr;
-  // The live manager of the current gameplay scene; set when that scene starts.
-  static inline GameManager* mnger = nullptr;
-  platform::FollowCamera* kivcamera = nullptr;
-  std::vector<platform::GameObject*> RacemodeCamera;
-  std::vector<platform::GameObject*> InstPanelRaceMode;
-  std::vector<platform::GameObject*> contdowm;
-  std::vector<platform::GameObject*> man;
-  platform::TextLabel* levelno = nullptr;
-  player* playe = nullptr;
-  std::vector<platform::GameObject*> Fakecar;
-  std::vector<platform::GameObject*> instructionPanels;
-  std::vector<platform::GameObject*> cameras;
+
+  // ---- State ----
   int i = 0;  // the level number on show
+  // The live manager of the current gameplay scene (`mnger`); set when that scene starts.
+  static inline GameManager* mnger = nullptr;
   // Where the in-game control-scheme button is in its cycle; lives for the process.
   static inline int clickCounter = 0;
 
  private:
+  platform::Transform* car = nullptr;  // the player's car, once placed
+  int levelNo = 0;
   SceneLoader* sceneLoader = nullptr;
   enum class Outcome { Undecided, Won, Lost };
   Outcome outcome_ = Outcome::Undecided;

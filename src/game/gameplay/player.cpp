@@ -59,9 +59,7 @@ void disable(platform::Behaviour* behaviour) {
 }
 
 void recordParkingWin(std::string_view progressKey, int levelIndex) {
-  if (platform::SettingsStore* store = platform::services().settings) {
-    recordWin(*store, progressKey, levelIndex, RewardOrder::UnlockFirst);
-  }
+  recordWin(platform::services().settings(), progressKey, levelIndex, RewardOrder::UnlockFirst);
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ class player : public platform::Behaviour {
   // A mission's outcome has started in this scene: later rams start nothing.
   bool missionWon() const { return missionWon_; }
 
+  // ---- Wired by the scene file (the names are the scene's and the console's) ----
+  // Career missions. `fakecar` is mission 1's getaway car and `fakecarlvlN` mission N's:
+  // ramming it wins the mission. Level six's mid-mission scene has its own passer-by
+  // (`personlvl6`), the shop camera's object and animator (`camlvl6`, `cameralvl6`), the
+  // runner's animator (`manlvl6`) and a second briefing (`inspanel6_2`). `scenes[n]` are
+  // the missions' outcome cutscenes (scenes[10] level six's mid-mission one), `fireworks`
+  // the bursts of the last mission's win.
   platform::GameObject* fakecar = nullptr;
   platform::GameObject* fakecarlvl2 = nullptr;
   platform::GameObject* fakecarlvl3 = nullptr;
@@ -58,29 +65,43 @@ class player : public platform::Behaviour {
   platform::GameObject* fakecarlvl8 = nullptr;
   platform::GameObject* fakecarlvl9 = nullptr;
   platform::GameObject* fakecarlvl10 = nullptr;
-  platform::GameObject* FailPanel = nullptr;
-  platform::GameObject* WinPanel = nullptr;
-  platform::GameObject* PauseMenu = nullptr;
-  platform::GameObject* playercar = nullptr;
   platform::GameObject* personlvl6 = nullptr;
   platform::GameObject* camlvl6 = nullptr;
-  platform::GameObject* camcar = nullptr;
-  platform::GameObject* firework = nullptr;
-  platform::GameObject* inspanel6_2 = nullptr;
-  platform::GameObject* failpanelpark = nullptr;
-  platform::GameObject* WinPanelpark = nullptr;
-  platform::GameObject* contolbutton = nullptr;
-  std::vector<platform::GameObject*> WHEELS;
-  GameManager* mnger = nullptr;
   platform::Animator* cameralvl6 = nullptr;
   platform::Animator* manlvl6 = nullptr;
+  platform::GameObject* inspanel6_2 = nullptr;
+  std::vector<platform::GameObject*> scenes;
+  std::vector<platform::GameObject*> fireworks;
+
+  // Panels. `FailPanel` and `WinPanel` are a career mission's, `failpanelpark` and
+  // `WinPanelpark` a parking level's (and a race's), `PauseMenu` the pause menu.
+  platform::GameObject* FailPanel = nullptr;
+  platform::GameObject* WinPanel = nullptr;
+  platform::GameObject* failpanelpark = nullptr;
+  platform::GameObject* WinPanelpark = nullptr;
+  platform::GameObject* PauseMenu = nullptr;
+
+  // The car and what shows on it. `playercar` is this car's own object, `camcar` the camera
+  // that circles it after a parking win, `firework` that win's fireworks, `WHEELS` its tyres
+  // (their spinners run while a script drives the car), `contolbutton` the pedals the rules
+  // hide, `Chance` the text of the chances left.
+  platform::GameObject* playercar = nullptr;
+  platform::GameObject* camcar = nullptr;
+  platform::GameObject* firework = nullptr;
+  std::vector<platform::GameObject*> WHEELS;
+  platform::GameObject* contolbutton = nullptr;
+  platform::TextLabel* Chance = nullptr;
+
+  // Sounds: a cone hit, the win's fanfare, and `winpanel` the win panel's sting.
   platform::SoundSource* hitSound = nullptr;
   platform::SoundSource* victorysound = nullptr;
   platform::SoundSource* winpanel = nullptr;
+
+  // The level's manager (`mnger`), asked whether an outcome is the level's first.
+  GameManager* mnger = nullptr;
+
+  // ---- State ----
   int i = 8;  // chances left
-  platform::TextLabel* Chance = nullptr;
-  std::vector<platform::GameObject*> fireworks;
-  std::vector<platform::GameObject*> scenes;
 
  private:
   platform::Sequence triggerEntered(platform::GameObject* other);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/core/progress.h"
-#include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/log/log.h"
 
@@ -21,14 +20,7 @@ void play(platform::SoundSource* sound) {
   if (sound) sound->play();
 }
 
-void requestInterstitial() {
-  if (platform::AdService* ads = platform::services().ads) ads->requestInterstitial();
-}
-
-void restoreStoredVolume() {
-  const platform::SettingsStore* store = platform::services().settings;
-  platform::AudioListener::setVolume(store ? storedVolume(*store) : 1.f);
-}
+void restoreStoredVolume() { platform::AudioListener::setVolume(storedVolume(platform::services().settings())); }
 
 platform::Transform* elementAt(const std::vector<platform::Transform*>& list, int index, std::string_view listName) {
   if (index >= 0 && index < static_cast<int>(list.size())) return list[static_cast<std::size_t>(index)];

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads/ads.h"
 #include "platform/core/core.h"
 
 namespace platform {
@@ -17,9 +18,9 @@ void show(platform::GameObject* object);
 void hide(platform::GameObject* object);
 void play(platform::SoundSource* sound);
 
-// Counted by every ad service, also by the absent one.
-void requestInterstitial();
-// The global volume back to what the player chose in the menu (1 without a store).
+// The one way to ask for an interstitial (an absent service is asked nothing).
+using platform::requestInterstitial;
+// The global volume back to what the player chose in the menu (1 when never set).
 void restoreStoredVolume();
 
 // list[index], or nullptr with a log line naming the list ("GameManager.levels") when

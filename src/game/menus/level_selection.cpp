@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/menus/menu_services.h"
+#include "platform/ads/ads.h"
 #include "game/menus/scene_loader.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/widgets.h"
@@ -100,7 +101,7 @@ void Level_Selection::SelectLevel4(int Racing) {
 
 platform::Sequence Level_Selection::Level_Selected() {
   if (loding) loding->setActive(true);
-  requestInterstitialIfPresent();
+  platform::requestInterstitial();
   loaderFor(*this, sceneLoader).LoadSceneAsync(kGameplayScene);
   co_return;
 }

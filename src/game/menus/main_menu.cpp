@@ -78,21 +78,19 @@ void MainMenu::describe(platform::TypeBuilder<MainMenu>& type) {
 
 void MainMenu::Start() {
   platform::Time::setTimeScale(1.f);
-  if (platform::DeviceService* device = platform::services().device) device->setSleepTimeout(-1);
+  platform::services().device().setSleepTimeout(-1);
   if (totalcoins) totalcoins->text = std::to_string(storedInt(kTotalCashKey));
   tellIfProgressIsNotSaved();
-  if (platform::AdService* ads = presentAds()) {
-    ads->showBannerTopLeft();
-    ads->showBannerTopRight();
-  }
+  platform::AdService& ads = platform::services().ads();
+  ads.showBannerTopLeft();
+  ads.showBannerTopRight();
 }
 
 // The player sees the cash of a store that cannot be written, and plays on: once per run, the
 // menu says that what is won now will not be kept.
 void MainMenu::tellIfProgressIsNotSaved() {
   static bool told = false;
-  platform::SettingsStore* store = platform::services().settings;
-  if (told || !store || store->savesChanges()) return;
+  if (told || platform::services().settings().savesChanges()) return;
   told = true;
   const std::string text = "Progress cannot be saved here: what you win lasts until the game quits";
   platform::debugLog("notice: " + text);
@@ -127,7 +125,7 @@ Sequence MainMenu::modebak() { return changePanels(hide(modeselection), show(mai
 // Looks at no panel's state: two taps run two sequences, each making its own changes.
 Sequence MainMenu::changePanels(PanelChange first, PanelChange second) {
   if (loading) loading->setActive(true);
-  requestInterstitialIfPresent();
+  platform::requestInterstitial();
   co_await platform::wait(kPanelChangeSeconds);
   if (loading) loading->setActive(false);
   apply(first);
@@ -169,7 +167,7 @@ void MainMenu::GoToScene(std::string scenename) {
 }
 
 void MainMenu::Quitapp() {
-  if (platform::DeviceService* device = platform::services().device) device->quit();
+  platform::services().device().quit();
   std::string word = readMenuSetting(kMenuFile, kQuitLogWordKey).value_or(kDefaultQuitLogWord);
   if (!isOneWord(word)) {
     platform::debugLog("menu settings: the quit log word must be one word, got \"" + word + "\"");
@@ -181,9 +179,9 @@ void MainMenu::Quitapp() {
 // ---- Web pages ----
 
 void MainMenu::openLink(std::string_view key) const {
-  platform::DeviceService* device = platform::services().device;
-  if (!device) return;
-  if (const std::optional<std::string> address = readMenuSetting(kLinksFile, key)) device->openUrl(*address);
+  if (const std::optional<std::string> address = readMenuSetting(kLinksFile, key)) {
+    platform::services().device().openUrl(*address);
+  }
 }
 
 void MainMenu::RateUs() { openLink(kGameStorePageKey); }

@@ -20,8 +20,8 @@ void SoundManager::describe(platform::TypeBuilder<SoundManager>& type) {
 }
 
 void SoundManager::Start() {
-  platform::SettingsStore* store = platform::services().settings;
-  if (store && !store->has(kVolumeKey)) store->setFloat(kVolumeKey, kFullVolume);
+  platform::SettingsStore& store = platform::services().settings();
+  if (!store.has(kVolumeKey)) store.setFloat(kVolumeKey, kFullVolume);
   Load();
 }
 
@@ -30,8 +30,7 @@ void SoundManager::Load() {
     platform::debugLog("SoundManager on " + gameObject().path() + ": no volume slider wired");
     return;
   }
-  const platform::SettingsStore* store = platform::services().settings;
-  volumeslider->setValue(store ? storedVolume(*store) : kFullVolume);
+  volumeslider->setValue(storedVolume(platform::services().settings()));
 }
 
 void SoundManager::ChangeVolume() {
@@ -41,8 +40,7 @@ void SoundManager::ChangeVolume() {
 }
 
 void SoundManager::Save() {
-  platform::SettingsStore* store = platform::services().settings;
-  if (store && volumeslider) store->setFloat(kVolumeKey, volumeslider->value());
+  if (volumeslider) platform::services().settings().setFloat(kVolumeKey, volumeslider->value());
 }
 
 }  // namespace game

@@ -56,11 +56,11 @@ platform::Sequence ObstacleBlinking::blinkRun() {
 
 // Every hit buzzes twice, even during a blink run.
 platform::Sequence ObstacleBlinking::vibration() {
-  platform::DeviceService* device = platform::services().device;
-  if (!device || !device->isAndroid()) co_return;
-  device->vibrate();
+  if (!platform::services().device().isAndroid()) co_return;
+  platform::services().device().vibrate();
   co_await platform::wait(vibrateDuration);
-  if (platform::DeviceService* stillThere = platform::services().device) stillThere->vibrate();
+  // The device asked again: the program may have put another one in place meanwhile.
+  platform::services().device().vibrate();
 }
 
 void ObstacleBlinking::showColor(const platform::Color& color) {

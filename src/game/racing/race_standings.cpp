@@ -169,11 +169,11 @@ void RaceStandings::Update() {
   showPlace();
 }
 
+// Written only when the place changes: no text is built in a frame that changes nothing.
 void RaceStandings::showPlace() {
-  std::string text = std::to_string(place_) + " / " + std::to_string(carsInRace());
-  if (text == shown_) return;
-  shown_ = std::move(text);
-  write(positionText, shown_);
+  if (place_ == shownPlace_) return;
+  shownPlace_ = place_;
+  write(positionText, std::to_string(place_) + " / " + std::to_string(carsInRace()));
 }
 
 void RaceStandings::writePanels() {

@@ -68,7 +68,7 @@ class RaceStandings : public platform::Behaviour {
   bool decided_ = false;
   double startTime_ = -1.0;
   double playerTime_ = -1.0;
-  std::string shown_;
+  int shownPlace_ = 0;  // the place on show; 0 before the first
 };
 
 }  // namespace game

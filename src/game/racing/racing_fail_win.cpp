@@ -84,9 +84,7 @@ Sequence RacingFailWin::Racecomplete() {
       play(p->winpanel);
     }
     hide(camcar);
-    if (platform::SettingsStore* store = platform::services().settings) {
-      recordWin(*store, kRacingProgressKey, Level_Selection::Racinglvl, RewardOrder::UnlockFirst);
-    }
+    recordWin(platform::services().settings(), kRacingProgressKey, Level_Selection::Racinglvl, RewardOrder::UnlockFirst);
   }
   requestInterstitial();
 }

@@ -1,6 +1,18 @@
 #include "platform/ads/ads.h"
 
+#include "platform/core/engine.h"
+
 namespace platform {
+
+AdService& Services::ads() const {
+  static NoAds& absent = *new NoAds;  // never destroyed, like the engine that hands it out
+  return ads_ ? *ads_ : absent;
+}
+
+void requestInterstitial() {
+  AdService& ads = services().ads();
+  if (ads.isPresent()) ads.requestInterstitial();
+}
 
 void AdService::showBannerTopLeft() {
   ++counts_.bannerLeft;

@@ -42,15 +42,19 @@ class HouseAds : public AdService {
   bool isPresent() const override { return true; }
 };
 
-// No advertising at all: requests are still counted (the game's own bookkeeping), but
-// nothing is ever shown.
+// No advertising at all, the absent service: asked anything, it shows nothing and counts
+// nothing (--ads none, and the engine's stand-in until the program picks a service).
 class NoAds : public AdService {
  public:
   bool isPresent() const override { return false; }
-  void showBannerTopLeft() override { ++counts_.bannerLeft; }
-  void showBannerTopRight() override { ++counts_.bannerRight; }
-  void hideBannerTopLeft() override { ++counts_.hideLeft; }
-  void requestInterstitial() override { ++counts_.interstitial; }
+  void showBannerTopLeft() override {}
+  void showBannerTopRight() override {}
+  void hideBannerTopLeft() override {}
+  void requestInterstitial() override {}
 };
+
+// The game's one way to ask for an interstitial, from the menus and the levels alike: the
+// service in use is asked when it is present; the absent one is asked nothing.
+void requestInterstitial();
 
 }  // namespace platform

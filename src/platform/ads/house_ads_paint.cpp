@@ -24,10 +24,16 @@ void drawAdBadge(render::UiDraw& draw, glm::vec2 topLeft, float scale) {
   draw.drawText("AD", badge.centre(), 12.0f * scale, kInk, TextAlign::Center, FontWeight::Bold);
 }
 
-// Text at most `width` wide: smaller than `size` when the name is long.
+// Text at most `width` wide: smaller than `size` when the name is long. Small type does not
+// shrink in proportion (its glyphs snap to whole pixels), so it is measured again at the size
+// found and brought down until it fits.
 float fittedSize(render::UiDraw& draw, const std::string& text, float size, float width) {
-  const float measured = draw.measureText(text, size, FontWeight::Bold).x;
-  return measured > width && measured > 0.0f ? size * width / measured : size;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const float measured = draw.measureText(text, size, FontWeight::Bold).x;
+    if (measured <= width || measured <= 0.0f) break;
+    size *= 0.98f * width / measured;
+  }
+  return size;
 }
 
 void drawBanner(render::UiDraw& draw, const Rect& banner, const SiblingGame& game, const glm::vec4& colour,
@@ -88,7 +94,7 @@ void paintHouseAds(render::UiDraw& draw, const HouseAdsView& view) {
   const float scale = view.fit().scale;
   if (view.bannerLeftVisible()) drawBanner(draw, view.bannerLeftRect(), view.links().games[0], kGameColours[0], scale);
   if (view.bannerRightVisible()) drawBanner(draw, view.bannerRightRect(), view.links().games[1], kGameColours[1], scale);
-  if (view.cardVisible()) drawCard(draw, view, scale);
+  if (view.cardVisible()) drawCard(draw, view, scale * view.cardScale());
 }
 
 }  // namespace platform

@@ -79,8 +79,9 @@ void HouseAdsView::update(double realSeconds) {
     ads_.closeInterstitial();  // unfilled: this request shows nothing, ever
     return;
   }
+  if (sceneChanging_) screenChangedAt_ = now_;
   const bool settled = now_ - pendingSince_ >= kSecondsToSettle && now_ - screenChangedAt_ >= kSecondsToSettle;
-  if (settled && !buttonUnderTile_) {
+  if (settled && placeCard()) {
     pending_ = false;
     cardOpen_ = true;
     cardEverShown_ = true;
@@ -153,6 +154,7 @@ std::uint64_t signatureOf(const ui::UiLayout& layout) {
 }  // namespace
 
 void HouseAdsView::arrange(const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) {
+  const bool resized = layout.fit().windowWidth != fit_.windowWidth || layout.fit().windowHeight != fit_.windowHeight;
   fit_ = layout.fit();
   bannerLeft_ = clearestSpot(true, layout, minimaps);
   bannerRight_ = clearestSpot(false, layout, minimaps);
@@ -161,16 +163,45 @@ void HouseAdsView::arrange(const ui::UiLayout& layout, const std::vector<render:
     screenSignature_ = signature;
     screenChangedAt_ = now_;
   }
-  buttonUnderTile_ = buttonUnderATile(layout);
+  buttons_.clear();
+  for (const ui::UiNode& node : layout.nodes()) {
+    if (node.takesFingers()) buttons_.push_back(node.rect);
+  }
+  // An open card on a window that changed its size finds its place again (in the middle, at
+  // full size, where there is none).
+  if (cardOpen_ && resized) placeCard();
 }
 
-bool HouseAdsView::buttonUnderATile(const ui::UiLayout& layout) const {
-  for (const ui::UiNode& node : layout.nodes()) {
-    if (!node.takesFingers()) continue;
+bool HouseAdsView::tilesClearOfButtons() const {
+  for (const render::Rect& button : buttons_) {
     for (int game : {0, 1}) {
-      if (overlapArea(node.rect, gameTileRect(game)) > 0.0f) return true;
+      if (overlapArea(button, gameTileRect(game)) > 0.0f) return false;
     }
   }
+  return true;
+}
+
+// Full size in the middle if it can; else the full-size place nearest the middle, then the
+// same at smaller sizes.
+bool HouseAdsView::placeCard() {
+  constexpr float kScales[] = {1.0f, 0.85f, 0.7f, kSmallestCardScale};
+  for (float scale : kScales) {
+    cardScale_ = scale;
+    cardTop_ = -1.0f;
+    if (tilesClearOfButtons()) return true;
+    const float height = cardPx(kCardHeight);
+    const float middle = (fit_.windowHeight - height) / 2.0f;
+    float bestTop = -1.0f;
+    for (float top = px(kBannerEdgeMargin); top + height <= fit_.windowHeight; top += px(kBannerStep)) {
+      cardTop_ = top;
+      if (!tilesClearOfButtons()) continue;
+      if (bestTop < 0.0f || std::abs(top - middle) < std::abs(bestTop - middle)) bestTop = top;
+    }
+    cardTop_ = bestTop;
+    if (bestTop >= 0.0f) return true;
+  }
+  cardScale_ = 1.0f;
+  cardTop_ = -1.0f;
   return false;
 }
 
@@ -201,26 +232,28 @@ render::Rect HouseAdsView::bannerSpot(bool left, float fromSide) const {
 }
 
 render::Rect HouseAdsView::cardRect() const {
-  const float width = px(kCardWidth);
-  const float height = px(kCardHeight);
-  return {(fit_.windowWidth - width) / 2.0f, (fit_.windowHeight - height) / 2.0f, width, height};
+  const float width = cardPx(kCardWidth);
+  const float height = cardPx(kCardHeight);
+  const float top = cardTop_ >= 0.0f ? cardTop_ : (fit_.windowHeight - height) / 2.0f;
+  return {(fit_.windowWidth - width) / 2.0f, top, width, height};
 }
 
 render::Rect HouseAdsView::closeButtonRect() const {
   const render::Rect card = cardRect();
-  return {card.x + card.width - px(kCloseInset + kCloseSize), card.y + px(kCloseInset), px(kCloseSize), px(kCloseSize)};
+  return {card.x + card.width - cardPx(kCloseInset + kCloseSize), card.y + cardPx(kCloseInset), cardPx(kCloseSize),
+          cardPx(kCloseSize)};
 }
 
 render::Rect HouseAdsView::gameTileRect(int game) const {
   const render::Rect card = cardRect();
   const float left = (kCardWidth - 2.0f * kTileWidth - kTileGap) / 2.0f + float(game) * (kTileWidth + kTileGap);
-  return {card.x + px(left), card.y + px(kTileTop), px(kTileWidth), px(kTileHeight)};
+  return {card.x + cardPx(left), card.y + cardPx(kTileTop), cardPx(kTileWidth), cardPx(kTileHeight)};
 }
 
 render::Rect HouseAdsView::playButtonRect(int game) const {
   const render::Rect tile = gameTileRect(game);
-  return {tile.x + (tile.width - px(kPlayWidth)) / 2.0f, tile.y + tile.height - px(kPlayBottomInset + kPlayHeight),
-          px(kPlayWidth), px(kPlayHeight)};
+  return {tile.x + (tile.width - cardPx(kPlayWidth)) / 2.0f,
+          tile.y + tile.height - cardPx(kPlayBottomInset + kPlayHeight), cardPx(kPlayWidth), cardPx(kPlayHeight)};
 }
 
 HouseAdsView::Spot HouseAdsView::spotAt(glm::vec2 position) const {

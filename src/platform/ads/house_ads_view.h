@@ -7,12 +7,15 @@
 //             more than panels, text and the minimap. A tap opens the game's store page.
 //   The card  an interstitial promoting both games with a close button, over a dimmed screen.
 //             It must never catch a tap meant for the game. A request waits until the screen it
-//             interrupts has settled (nothing on it moved or changed for kSecondsToSettle), so
+//             interrupts has settled (nothing on it moved or changed for kSecondsToSettle, and
+//             no next scene loading), so
 //             the player sees the new screen first and then the card; a request whose screen
 //             does not settle soon (kLongestWait), or whose screen ends, goes unfilled, so it
-//             never comes up later over a level being played. Nor does it open over a menu with
-//             a button where a game's tile would lie: a tap aimed at that button would open a
-//             store page. Requests that come too soon after a card (kSecondsBetweenCards) go
+//             never comes up later over a level being played. No game's tile may lie over a
+//             button of the screen below, where a tap aimed at the button would open a store
+//             page: the card moves up or down the screen and, if it must, shrinks (to
+//             kSmallestCardScale) to keep its tiles off the buttons; where no place does, the
+//             request goes unfilled. Requests that come too soon after a card (kSecondsBetweenCards) go
 //             unfilled too, as an ad network's would; every request is still counted. While it
 //             is open it takes every finger; for its first moment (kSecondsBeforeTilesTakeTaps)
 //             its game tiles take no tap, after that a tap on a game opens its page and closes
@@ -57,7 +60,7 @@ class HouseAdsView : public ui::PointerLayer {
   // Real seconds that must pass after a card is closed before another request is filled.
   static constexpr double kSecondsBetweenCards = 60.0;
   // Real seconds the screen must stay unchanged before a requested card shows over it.
-  static constexpr double kSecondsToSettle = 0.6;
+  static constexpr double kSecondsToSettle = 1.2;  // past the game's one-second loading covers
   // A request still waiting after this long is dropped.
   static constexpr double kLongestWait = 4.0;
   // Real seconds after the card opens in which its game tiles ignore taps.
@@ -69,6 +72,7 @@ class HouseAdsView : public ui::PointerLayer {
   static constexpr float kBannerStep = 10.0f;       // between the spots tried along the edge
   static constexpr float kCardWidth = 760.0f;
   static constexpr float kCardHeight = 440.0f;
+  static constexpr float kSmallestCardScale = 0.6f;
 
   // `device` may be null (nothing opens). Both must outlive the view.
   HouseAdsView(AdService& ads, DeviceService* device, HouseAdLinks links);
@@ -78,6 +82,8 @@ class HouseAdsView : public ui::PointerLayer {
   void update(double realSeconds);
   // The scene the card or its request belonged to is gone: the card closes, a request is dropped.
   void sceneEnded();
+  // While the next scene loads, the screen is on its way out: a request waits (and goes with it).
+  void setSceneChanging(bool changing) { sceneChanging_ = changing; }
   // The window's fit and what lies under the adverts (the UI, and the minimaps' corners in
   // window pixels), for the geometry below: once a frame, before drawing. Input uses the
   // geometry of the frame last drawn, which is what the player saw.
@@ -94,6 +100,8 @@ class HouseAdsView : public ui::PointerLayer {
   render::Rect bannerLeftRect() const { return bannerLeft_; }
   render::Rect bannerRightRect() const { return bannerRight_; }
   render::Rect cardRect() const;
+  // The card's size against its full size (1 unless it shrank to keep clear of buttons).
+  float cardScale() const { return cardScale_; }
   render::Rect closeButtonRect() const;
   render::Rect gameTileRect(int game) const;  // 0 or 1
   render::Rect playButtonRect(int game) const;
@@ -109,9 +117,13 @@ class HouseAdsView : public ui::PointerLayer {
   enum class Spot { None, Card, Close, Game0, Game1, BannerLeft, BannerRight };
   Spot spotAt(glm::vec2 position) const;
   void dropRequest();
-  bool buttonUnderATile(const ui::UiLayout& layout) const;
+  // Where the card's tiles cover none of the screen's buttons: sets its place and size and
+  // returns true, or false when there is no such place.
+  bool placeCard();
+  bool tilesClearOfButtons() const;
   void openGame(int game);
   float px(float referencePixels) const { return referencePixels * fit_.scale; }
+  float cardPx(float referencePixels) const { return referencePixels * fit_.scale * cardScale_; }
   render::Rect bannerSpot(bool left, float fromSide) const;
   render::Rect clearestSpot(bool left, const ui::UiLayout& layout, const std::vector<render::Viewport>& minimaps) const;
 
@@ -128,7 +140,10 @@ class HouseAdsView : public ui::PointerLayer {
   double openedAt_ = 0.0;
   std::uint64_t screenSignature_ = 0;  // of the frame last arranged
   double screenChangedAt_ = 0.0;
-  bool buttonUnderTile_ = false;
+  std::vector<render::Rect> buttons_;  // of the frame last arranged: what a finger could press
+  float cardScale_ = 1.0f;
+  float cardTop_ = -1.0f;  // window pixels; below 0 the card sits in the middle
+  bool sceneChanging_ = false;
   int requestsSeen_ = 0;
   double now_ = 0.0;
   double lastClosed_ = 0.0;

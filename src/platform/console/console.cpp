@@ -1,7 +1,9 @@
 #include "platform/console/console.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,16 @@
 namespace platform {
 
 void fail(const std::string& message) { throw CommandError(message); }
+
+namespace {
+
+// Words echoed in an error stay short enough to read.
+std::string shortened(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
+
+}  // namespace
 
 namespace args {
 
@@ -37,14 +49,60 @@ std::optional<int> parseInt(const std::string& text) {
 
 float number(const std::string& text, std::string_view what) {
   auto v = parseNumber(text);
-  if (!v) fail(fmt::format("{} must be a number, got '{}'", what, text));
+  if (!v || std::abs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    fail(fmt::format("{} must be a number, got '{}'", what, shortened(text)));
+  }
   return static_cast<float>(*v);
+}
+
+float numberIn(const std::string& text, std::string_view what, float low, float high) {
+  const float v = number(text, what);
+  if (v < low || v > high) fail(fmt::format("{} runs from {} to {}, got '{}'", what, low, high, shortened(text)));
+  return v;
 }
 
 int wholeNumber(const std::string& text, std::string_view what) {
   auto i = parseInt(text);
   if (!i) fail(fmt::format("{} takes a whole number", what));
   return *i;
+}
+
+int wholeNumberIn(const std::string& text, std::string_view what, int low, int high) {
+  auto i = parseInt(text);
+  if (!i || *i < low || *i > high) {
+    fail(fmt::format("{} takes a whole number from {} to {}, got '{}'", what, low, high, shortened(text)));
+  }
+  return *i;
+}
+
+bool fitsTheFileSystem(std::string_view path) {
+  if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > NAME_MAX) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+const std::string& fileName(const std::string& text, std::string_view what) {
+  if (!fitsTheFileSystem(text)) fail(fmt::format("{} '{}' is longer than the file system allows", what, shortened(text)));
+  return text;
+}
+
+std::optional<std::size_t> mostArguments(std::string_view usage) {
+  std::size_t words = 0;
+  std::size_t start = usage.find(' ');
+  while (start != std::string_view::npos) {
+    const std::size_t next = usage.find(' ', start + 1);
+    const std::string_view word = usage.substr(start + 1, next == std::string_view::npos ? next : next - start - 1);
+    if (word.size() >= 3 && word.substr(word.size() - 3) == "...") return std::nullopt;
+    if (!word.empty()) ++words;
+    start = next;
+  }
+  return words;
 }
 
 bool onOff(const std::string& text, std::string_view usage) {
@@ -97,18 +155,26 @@ Words splitWords(std::string_view line) {
 
 std::string vec3Text(const Vec3& v) { return fmt::format("{} {} {}", v.x, v.y, v.z); }
 
+// One run of `frames` or `advance` plays at most an hour of game time (at 60 frames a second),
+// so that a mistyped number cannot keep a script running for days.
+constexpr int kMostFrames = 216000;
+constexpr float kMostSeconds = 3600.f;
+// Teleports stay within the world a level can hold; physics loses all precision far beyond.
+constexpr float kWorldExtent = 100000.f;
+constexpr float kMostTimeScale = 100.f;
+
 void runFrames(const ConsoleHooks& hooks, const Words& w) {
   args::need(w, 1, "frames N");
-  auto n = args::parseInt(w[1]);
+  const std::optional<int> n = args::parseInt(w[1]);
   if (!n || *n < 0) fail("frames takes a whole number of frames");
+  if (*n > kMostFrames) fail(fmt::format("frames takes at most {} frames (an hour at 60 a second)", kMostFrames));
   if (!hooks.runFrame) fail("no frame loop");
   for (int i = 0; i < *n && !Engine::instance().quitRequested(); ++i) hooks.runFrame(hooks.frameSeconds);
 }
 
 void advanceTime(const ConsoleHooks& hooks, const Words& w) {
   args::need(w, 1, "advance SECONDS");
-  const double seconds = args::number(w[1], "advance");
-  if (seconds < 0) fail("advance takes a time of 0 or more");
+  const double seconds = args::numberIn(w[1], "advance", 0.f, kMostSeconds);
   if (!hooks.runFrame) fail("no frame loop");
   const double until = Time::unscaledTime() + seconds - 1e-9;
   while (Time::unscaledTime() < until && !Engine::instance().quitRequested()) hooks.runFrame(hooks.frameSeconds);
@@ -170,8 +236,13 @@ void slide(const Words& w) {
 void teleport(const ConsoleHooks& hooks, const Words& w) {
   args::need(w, 4, "teleport REF X Y Z [YAW]");
   GameObject& object = objectAt(w[1]);
-  object.transform().setPosition({args::number(w[2], "x"), args::number(w[3], "y"), args::number(w[4], "z")});
-  if (w.size() > 5) object.transform().setRotation(quatFromEulerDegrees({0.f, args::number(w[5], "yaw"), 0.f}));
+  const Vec3 position{args::numberIn(w[2], "x", -kWorldExtent, kWorldExtent),
+                      args::numberIn(w[3], "y", -kWorldExtent, kWorldExtent),
+                      args::numberIn(w[4], "z", -kWorldExtent, kWorldExtent)};
+  const bool turns = w.size() > 5;
+  const float yaw = turns ? args::numberIn(w[5], "yaw", -360.f, 360.f) : 0.f;
+  object.transform().setPosition(position);
+  if (turns) object.transform().setRotation(quatFromEulerDegrees({0.f, yaw, 0.f}));
   if (hooks.teleported) hooks.teleported(object);
 }
 
@@ -182,6 +253,7 @@ void timescale(const Words& w, Output& out) {
   }
   const float scale = args::number(w[1], "the time scale");
   if (scale < 0.f) fail("the time scale is 0 or more");
+  if (scale > kMostTimeScale) fail(fmt::format("the time scale is at most {}", kMostTimeScale));
   Time::setTimeScale(scale);
 }
 
@@ -218,7 +290,7 @@ void Console::addOwnCommands() {
          args::need(w, 1, "get REF");
          out.push_back(formatValue(readRef(w[1])));
        }});
-  add({"set", "set REF VALUE", false, [](const Words& w, Output&) { set(w); }});
+  add({"set", "set REF VALUE...", false, [](const Words& w, Output&) { set(w); }});
   add({"call", "call REF [ARG]", false, [](const Words& w, Output&) { call(w); }});
   add({"tap", "tap REF", true, tap});
   add({"slide", "slide REF VALUE", false, [](const Words& w, Output&) { slide(w); }});
@@ -256,6 +328,8 @@ bool Console::execute(std::string_view rawLine, Output& out) {
   try {
     const Command* command = find(words[0]);
     if (!command) fail(fmt::format("unknown command '{}'", words[0]));
+    const std::optional<std::size_t> most = args::mostArguments(command->usage);
+    if (most && words.size() - 1 > *most) fail(fmt::format("usage: {} (too many arguments)", command->usage));
     command->run(words, out);
   } catch (const CommandError& e) {
     out.push_back(std::string("error: ") + e.what());

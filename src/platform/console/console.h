@@ -52,10 +52,22 @@ namespace args {
 void need(const Words& words, std::size_t count, std::string_view usage);
 std::optional<double> parseNumber(const std::string& text);  // finite numbers only
 std::optional<int> parseInt(const std::string& text);
-// "WHAT must be a number, got 'TEXT'".
+// A finite number a float can hold (inf, nan and 1e39 are refused): "WHAT must be a number,
+// got 'TEXT'".
 float number(const std::string& text, std::string_view what);
-// "WHAT takes a whole number" unless `text` is one.
+// A number from `low` to `high`: "WHAT runs from LOW to HIGH, got 'TEXT'".
+float numberIn(const std::string& text, std::string_view what, float low, float high);
+// "WHAT takes a whole number" unless `text` is one that an int holds.
 int wholeNumber(const std::string& text, std::string_view what);
+// A whole number from `low` to `high`.
+int wholeNumberIn(const std::string& text, std::string_view what, int low, int high);
+// A path the file system can take: no part longer than a file name may be, not longer than a
+// path may be, no NUL. "WHAT is longer than the file system allows" otherwise.
+const std::string& fileName(const std::string& text, std::string_view what);
+bool fitsTheFileSystem(std::string_view path);
+// The most words a command takes after its name, read from its usage ("teleport REF X Y Z
+// [YAW]" takes 5); none when its last word ends in "..." and takes the rest of the line.
+std::optional<std::size_t> mostArguments(std::string_view usage);
 // `on` or `off`; anything else fails with "usage: USAGE".
 bool onOff(const std::string& text, std::string_view usage);
 }  // namespace args

@@ -297,6 +297,22 @@ Value parseForType(const std::vector<std::string>& words, std::size_t first, con
   };
   if (first >= words.size()) failWith("a value is missing");
   const std::string& word = words[first];
+  // Text takes the rest of the line; every other kind takes its own number of words.
+  auto takesWords = [&](std::size_t least, std::size_t most, const char* expected) {
+    const std::size_t given = words.size() - first;
+    if (given < least || given > most) failWith(fmt::format("expected {}, got {} words", expected, given));
+  };
+  switch (type.kind) {
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::Float:
+    case ValueKind::Object:
+    case ValueKind::Transform:
+    case ValueKind::Component: takesWords(1, 1, "one value"); break;
+    case ValueKind::Vec3: takesWords(3, 3, "x y z"); break;
+    case ValueKind::Color: takesWords(3, 4, "r g b [a]"); break;
+    default: break;
+  }
   switch (type.kind) {
     case ValueKind::Bool:
       if (word == "true" || word == "1") return true;

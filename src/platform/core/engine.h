@@ -13,12 +13,31 @@ namespace audio {
 class AudioBackend;
 }
 
-// Process-wide services, picked by the program at start-up (window or headless backends).
-struct Services {
-  AdService* ads = nullptr;
-  DeviceService* device = nullptr;
-  SettingsStore* settings = nullptr;
-  audio::AudioBackend* audio = nullptr;
+// Process-wide services. The engine starts with a stand-in for each (no adverts, a headless
+// device, a settings store in memory, silent audio), and the program puts the backends it
+// picks in their place (window or headless, house adverts or none). So a service is always
+// there and its accessor returns it; no caller checks for null. Each accessor is defined by
+// its service's own library, beside the stand-in.
+class Services {
+ public:
+  AdService& ads() const;
+  DeviceService& device() const;
+  SettingsStore& settings() const;
+  audio::AudioBackend& audio() const;
+
+  // The program's backends; they must outlive their use. Null puts the stand-in back.
+  void setAds(AdService* ads) { ads_ = ads; }
+  void setDevice(DeviceService* device) { device_ = device; }
+  void setSettings(SettingsStore* settings) { settings_ = settings; }
+  void setAudio(audio::AudioBackend* audio) { audio_ = audio; }
+  // Every stand-in back (tests that build several worlds in one process).
+  void reset() { *this = Services{}; }
+
+ private:
+  AdService* ads_ = nullptr;
+  DeviceService* device_ = nullptr;
+  SettingsStore* settings_ = nullptr;
+  audio::AudioBackend* audio_ = nullptr;
 };
 
 class Engine {

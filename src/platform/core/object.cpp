@@ -97,6 +97,7 @@ void Transform::setParent(Transform* newParent) {
     if (p == this) return;  // would make a cycle
   }
   Scene& scene = owner_->scene();
+  scene.structureChanged();
   if (parent_) {
     std::erase(parent_->children_, this);
   } else {
@@ -249,6 +250,7 @@ void GameObject::attach(std::unique_ptr<Behaviour> component, const TypeInfo* ty
   b.object_ = this;
   b.type_ = type;
   components_.push_back(std::move(component));
+  scene_->structureChanged();
   scene_->registerBehaviour(b);
   if (scene_->live() && activeInHierarchy_) {
     b.awoken_ = true;

@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/log/log.h"
 
@@ -27,7 +28,16 @@ Scene::~Scene() {
   systems_.clear();
 }
 
+namespace {
+
+std::atomic<std::uint64_t> nextStructureVersion{1};
+
+}  // namespace
+
+void Scene::structureChanged() { structureVersion_ = nextStructureVersion.fetch_add(1); }
+
 GameObject& Scene::createObject(std::string name, Transform* parent) {
+  structureChanged();
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *objects_.back();
   if (parent) {
@@ -191,6 +201,7 @@ void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& out) co
 }
 
 void Scene::purgeDestroyed() {
+  if (!pendingDestroy_.empty() || behavioursRemoved_) structureChanged();
   if (!pendingDestroy_.empty()) {
     std::vector<GameObject*> doomed;
     for (GameObject* o : pendingDestroy_) {

@@ -94,6 +94,9 @@ class Scene {
   void purgeDestroyed();
 
   std::size_t objectCount() const { return objects_.size(); }
+  // Changes (to a value no scene had before) whenever an object or a component comes or
+  // goes or an object changes parent: what the tree holds can be remembered until then.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   std::size_t behaviourCount() const { return behaviours_.size(); }
 
  private:
@@ -120,6 +123,8 @@ class Scene {
   std::vector<Behaviour*> lateUpdaters_;
   std::vector<GameObject*> pendingDestroy_;
   bool behavioursRemoved_ = false;
+  std::uint64_t structureVersion_ = 0;
+  void structureChanged();
 };
 
 // Reports how far an asynchronous load has come; written by the loader thread.

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+DeviceService& Services::device() const {
+  static HeadlessDevice& headless = *new HeadlessDevice;  // never destroyed, like the engine
+  return device_ ? *device_ : headless;
+}
+
 void DeviceService::vibrate() {
   ++counts_.vibrate;
   doVibrate();

@@ -96,6 +96,7 @@ struct Renderer::State {
   std::vector<MeshInstance> staging;
   std::array<Batch, kMeshKindCount> solidBatches{};
   std::vector<std::size_t> visibleSeeThrough;
+  std::vector<std::pair<float, std::size_t>> nearestFirst;  // gatherVisible() scratch
   std::vector<ShadowInstance> visibleShadows;
 
   ~State();
@@ -164,9 +165,18 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
   staging.clear();
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
     solidBatches[kind].first = staging.size();
-    for (const MeshInstance& instance : solid[kind]) {
-      if (visible(frustum, MeshKind(kind), instance)) staging.push_back(instance);
+    // Nearest first: the depth test then throws away what is hidden before it is shaded,
+    // which on a software renderer is most of a frame's cost.
+    nearestFirst.clear();
+    const float radius = meshes[std::size_t(kind)].boundingRadius;
+    for (std::size_t i = 0; i < solid[kind].size(); ++i) {
+      const MeshInstance& instance = solid[kind][i];
+      if (!visible(frustum, MeshKind(kind), instance)) continue;
+      const float nearSide = glm::distance(centreOf(instance), camera.position) - radius * largestScale(instance);
+      nearestFirst.emplace_back(nearSide, i);
     }
+    std::sort(nearestFirst.begin(), nearestFirst.end());
+    for (const auto& [distance, i] : nearestFirst) staging.push_back(solid[kind][i]);
     solidBatches[kind].count = staging.size() - solidBatches[kind].first;
   }
   visibleSeeThrough.clear();

@@ -2,6 +2,10 @@
 
 namespace platform::render::scene_shaders {
 
+// Lit per vertex: the game's shapes are flat-faced boxes and finely faceted rounds, so the
+// light across a face is what its corners say, and a software renderer shades each pixel
+// with little more than a fog mix. Fog stays per pixel (from the camera-relative position,
+// which interpolates exactly), so a long road or the ground fades smoothly into the haze.
 const std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,48 +19,41 @@ layout(location = 8) in vec4 aNormalMatrix2;
 layout(location = 9) in vec4 aColour;
 
 uniform mat4 uViewProjection;
-
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vColour;
-out float vUnlit;
-
-void main() {
-  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
-  vNormal = mat3(aNormalMatrix0.xyz, aNormalMatrix1.xyz, aNormalMatrix2.xyz) * aNormal;
-  vColour = aColour;
-  vUnlit = aNormalMatrix0.w;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const std::string_view kMeshFragment = R"(
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec4 vColour;
-in float vUnlit;
-
 uniform vec3 uCameraPosition;
 uniform vec3 uToSun;
 uniform vec3 uSunColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+
+out vec3 vFromCamera;
+out vec4 vColour;
+
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vec3 normal = normalize(mat3(aNormalMatrix0.xyz, aNormalMatrix1.xyz, aNormalMatrix2.xyz) * aNormal);
+  // Half-lambert keeps the side away from the sun shaped instead of flat black.
+  float halfLambert = dot(normal, uToSun) * 0.5 + 0.5;
+  float sun = halfLambert * halfLambert;
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
+  vec3 lit = aColour.rgb * (ambient + uSunColour * sun);
+  vColour = vec4(mix(lit, aColour.rgb, aNormalMatrix0.w), aColour.a);  // w: the unlit flag
+  vFromCamera = world.xyz - uCameraPosition;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const std::string_view kMeshFragment = R"(
+in vec3 vFromCamera;
+in vec4 vColour;
+
 uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
-  vec3 normal = normalize(vNormal);
-  // Half-lambert keeps the side away from the sun shaped instead of flat black.
-  float halfLambert = dot(normal, uToSun) * 0.5 + 0.5;
-  float sun = halfLambert * halfLambert;
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
-  vec3 lit = vColour.rgb * (ambient + uSunColour * sun);
-  vec3 colour = mix(lit, vColour.rgb, vUnlit);
-  float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorldPosition, uCameraPosition));
-  fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+  float fog = smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera));
+  fragColour = vec4(mix(vColour.rgb, uFogColour, fog), vColour.a);
 }
 )";
 

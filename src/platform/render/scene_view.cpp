@@ -12,6 +12,7 @@ namespace platform::render {
 namespace {
 
 // Of the Environment's sun colour, what reaches a sunlit face (see lightingFor).
+constexpr float kSmallestRenderScale = 0.25f;
 constexpr float kSunShare = 0.5f;
 // A blob shadow's darkness right under its caster, and the height at which it has faded out.
 constexpr float kShadowStrength = 0.55f;
@@ -83,7 +84,15 @@ void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
   renderer.setLighting(environment_ ? lightingFor(*environment_) : Lighting{});
 
   const Viewport mainViewport = mainCamera_ ? cameraViewport(*mainCamera_, screen) : screen;
-  drawPass(renderer, mainViewport, mainCamera_, PassOptions{}, true);
+  const glm::ivec2 scaled(std::max(1, int(std::lround(float(mainViewport.width) * renderScale_))),
+                          std::max(1, int(std::lround(float(mainViewport.height) * renderScale_))));
+  const bool shrunk = scaled.x < mainViewport.width || scaled.y < mainViewport.height;
+  if (shrunk && scaledTarget_.bind(scaled)) {
+    drawPass(renderer, Viewport{0, 0, scaled.x, scaled.y}, mainCamera_, PassOptions{}, true);
+    scaledTarget_.present(mainViewport);
+  } else {
+    drawPass(renderer, mainViewport, mainCamera_, PassOptions{}, true);
+  }
 
   std::sort(overlays_.begin(), overlays_.end(), [](const OverlayItem& a, const OverlayItem& b) {
     if (a.camera->depth != b.camera->depth) return a.camera->depth < b.camera->depth;
@@ -100,6 +109,10 @@ void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
     overlayViewports_.push_back(corner);
     drawPass(renderer, corner, item.camera, overlay, false);  // a map from above reads better without blobs
   }
+}
+
+void SceneView::setRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kSmallestRenderScale, 1.f) : 1.f;
 }
 
 void SceneView::drawPass(Renderer& renderer, const Viewport& viewport, const platform::Camera* camera,

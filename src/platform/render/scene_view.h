@@ -19,6 +19,7 @@
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
+#include "platform/render/gl_target.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_components.h"
@@ -55,6 +56,10 @@ class SceneView {
   void draw(Scene& scene, Renderer& renderer, const Viewport& screen);
 
   const SceneDrawStats& stats() const { return stats_; }
+  // The main camera's pass draws at this fraction of its pixels' width and height (0.25..1)
+  // and is stretched into place; minimaps and the UI keep every pixel.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
   // Where the last frame's overlay cameras drew, for the UI to frame them.
   const std::vector<Viewport>& overlayViewports() const { return overlayViewports_; }
 
@@ -93,6 +98,8 @@ class SceneView {
   std::vector<Viewport> overlayViewports_;
   std::vector<std::string> reportedMeshes_;
   const platform::Camera* mainCamera_ = nullptr;
+  float renderScale_ = 1.f;
+  ScaledTarget scaledTarget_;
   const platform::Environment* environment_ = nullptr;
   SceneDrawStats stats_;
 };

@@ -71,6 +71,15 @@ void requestContext(int multisamples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(multisamples, 0));
 }
 
+bool drawsOnTheCpu(const char* renderer) {
+  if (renderer == nullptr) return false;
+  const std::string name(renderer);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
+    if (name.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
 Uint32 windowFlags(const WindowSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!settings.offscreen && settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -88,17 +97,25 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   if (!startVideo(settings.offscreen, error)) return nullptr;
 
   std::unique_ptr<Window> window(new Window());
-  // Multisampling is a nicety: a driver that refuses it still gets a window.
-  for (int samples : {settings.multisamples, 0}) {
+  // Multisampling is a nicety: a driver that refuses it still gets a window, and one that
+  // draws on the CPU gets none unless asked for by number.
+  const bool byRenderer = settings.multisamples == kMultisamplesByRenderer;
+  const int wanted = byRenderer ? kGpuMultisamples : std::max(settings.multisamples, 0);
+  for (int samples : {wanted, 0}) {
     requestContext(samples);
     window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        settings.width, settings.height, windowFlags(settings));
     if (window->window_ != nullptr) window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ != nullptr) {
+      SDL_GL_MakeCurrent(window->window_, window->context_);
+      window->softwareRenderer_ = drawsOnTheCpu(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
       window->multisamples_ = samples;
-      break;
+      if (!(byRenderer && samples > 0 && window->softwareRenderer_)) break;
+      SDL_GL_DeleteContext(window->context_);
+      window->context_ = nullptr;
+    } else {
+      error = std::string("window: no GL 3.3 core context (") + SDL_GetError() + ")";
     }
-    error = std::string("window: no GL 3.3 core context (") + SDL_GetError() + ")";
     if (window->window_ != nullptr) SDL_DestroyWindow(window->window_);
     window->window_ = nullptr;
     if (samples == 0) break;

@@ -18,6 +18,12 @@ struct SDL_Window;
 
 namespace platform::render {
 
+// Multisampling chosen by the renderer: kGpuMultisamples on a GPU, none on a software
+// renderer (Mesa's llvmpipe), where resolving four samples a pixel costs more than the
+// whole rest of a frame.
+inline constexpr int kMultisamplesByRenderer = -1;
+inline constexpr int kGpuMultisamples = 4;
+
 struct WindowSettings {
   std::string title = "Siren Drive";
   int width = 1280;
@@ -25,7 +31,9 @@ struct WindowSettings {
   bool offscreen = false;  // SDL's offscreen driver: no X server, no display
   bool resizable = true;   // ignored offscreen
   bool vsync = true;       // ignored offscreen
-  int multisamples = 4;    // 0 for none; falls back to none if the driver refuses
+  // Samples per pixel, 0 for none, or kMultisamplesByRenderer; falls back to none if the
+  // driver refuses.
+  int multisamples = kMultisamplesByRenderer;
 };
 
 class Window {
@@ -43,6 +51,8 @@ class Window {
 
   bool isOffscreen() const { return offscreen_; }
   int multisamples() const { return multisamples_; }
+  // Mesa's llvmpipe or softpipe, or another renderer that draws on the CPU.
+  bool softwareRenderer() const { return softwareRenderer_; }
   const std::string& glDescription() const { return glDescription_; }
   // Whether this desktop GL also compiles GLSL ES 3.00, so the phone dialect can be checked here.
   bool supportsEsShaders() const;
@@ -64,6 +74,7 @@ class Window {
   void* context_ = nullptr;  // SDL_GLContext
   bool offscreen_ = false;
   int multisamples_ = 0;
+  bool softwareRenderer_ = false;
   std::string glDescription_;
 };
 

@@ -20,7 +20,15 @@ class LimitedParser {
   bool number_integer(json::number_integer_t v) { return value() && builder_.number_integer(v); }
   bool number_unsigned(json::number_unsigned_t v) { return value() && builder_.number_unsigned(v); }
   bool number_float(json::number_float_t v, const json::string_t& s) { return value() && builder_.number_float(v, s); }
-  bool string(json::string_t& v) { return value() && builder_.string(v); }
+  bool string(json::string_t& v) {
+    // An object's name and a component's type, remembered to name the place of an error.
+    if (!frames_.empty() && !frames_.back().isList) {
+      Frame& owner = frames_.back();
+      if (owner.key == "name") owner.name = v;
+      if (owner.key == "type") owner.type = v;
+    }
+    return value() && builder_.string(v);
+  }
   bool binary(json::binary_t& v) { return value() && builder_.binary(v); }
 
   bool start_object(std::size_t size) { return open(false) && builder_.start_object(size); }
@@ -58,7 +66,36 @@ class LimitedParser {
     bool isList;
     long index;       // of the element being read, in a list
     std::string key;  // of the member being read, in an object
+    std::string name;  // an object's "name" and a component's "type", once read
+    std::string type;
   };
+
+  // The scene's own words for the place: "/Car/Wheel: Probe.speed", from the names and types
+  // read so far (a scene's objects sit in "objects" and "children", components in "components").
+  std::string sceneWhere() const {
+    std::string objectPath;
+    std::string component;
+    std::size_t owner = frames_.size();
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& frame = frames_[i];
+      if (frame.isList) continue;
+      const bool isPrefabRoot = i == 0 && !frame.name.empty() && frame.key != "objects";
+      const bool inList = i >= 2 && frames_[i - 1].isList && !frames_[i - 2].isList;
+      const std::string& list = inList ? frames_[i - 2].key : frame.key;
+      if (isPrefabRoot || (inList && (list == "objects" || list == "children"))) {
+        objectPath += "/" + (frame.name.empty() ? std::string("?") : frame.name);
+        component.clear();
+        owner = i;
+      } else if (inList && list == "components") {
+        component = frame.type.empty() ? "?" : frame.type;
+        owner = i;
+      }
+    }
+    if (objectPath.empty() || owner >= frames_.size()) return {};
+    const std::string& field = frames_[owner].key;
+    if (field.empty()) return objectPath;
+    return objectPath + ": " + (component.empty() ? "\"" + field + "\"" : component + "." + field);
+  }
 
   bool value() {
     if (!frames_.empty() && frames_.back().isList) ++frames_.back().index;
@@ -123,6 +160,7 @@ class LimitedParser {
     error_ = "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
     const std::string path = where();
     if (!path.empty()) error_ += ", at " + path;
+    if (const std::string place = sceneWhere(); !place.empty()) error_ += " (" + place + ")";
     error_ += ": " + what;
   }
 

@@ -107,8 +107,22 @@ class SceneFileBuilder {
   void fail(const fs::path& file, const std::string& where, const std::string& what) {
     if (errors_.size() >= kMaxErrors) return;
     std::string line = file.string() + ": ";
-    if (!where.empty()) line += where + ": ";
-    errors_.push_back(line + what);
+    if (!where.empty()) line += oneLine(where) + ": ";
+    errors_.push_back(line + oneLine(what));
+  }
+
+  // A name from the file may hold a line break or a tab (an escape in a JSON string): shown
+  // escaped, so that every error stays one line that starts with its file.
+  static std::string oneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (static_cast<unsigned char>(c) < 0x20) out += "?";
+      else out += c;
+    }
+    return out;
   }
 
   static std::string fieldWhere(const std::string& objectPath, const Behaviour& component,

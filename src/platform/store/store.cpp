@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/store/move_aside.h"
 #include "platform/store/settings_database.h"
@@ -42,6 +43,7 @@ std::string makeParentFolder(const std::filesystem::path& file) {
 class SettingsStore::Impl {
  public:
   explicit Impl(std::filesystem::path file) : file_(std::move(file)) { startedFresh_ = openAtPath(); }
+  explicit Impl(InMemory) { database_ = SettingsDatabase::openInMemory().database; }
 
   const std::filesystem::path& file() const { return file_; }
   bool startedFresh() const { return startedFresh_; }
@@ -225,6 +227,13 @@ class SettingsStore::Impl {
 };
 
 SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
+
+SettingsStore::SettingsStore(InMemory) : impl_(std::make_unique<Impl>(InMemory{})) {}
+
+SettingsStore& Services::settings() const {
+  static SettingsStore& memory = *new SettingsStore(SettingsStore::InMemory{});  // never destroyed, like the engine
+  return settings_ ? *settings_ : memory;
+}
 
 SettingsStore::~SettingsStore() = default;
 

@@ -27,6 +27,10 @@ class SettingsStore {
   // saved, and the game plays on with what it held. If no file can be made at all, the store
   // falls back to empty memory and logs that once; it keeps working.
   explicit SettingsStore(std::filesystem::path file);
+  // A store in memory only, starting empty: the engine's stand-in until the program opens
+  // the player's file, and tests'.
+  struct InMemory {};
+  explicit SettingsStore(InMemory);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;

@@ -105,10 +105,17 @@ class UiLayout {
 
  private:
   void visit(GameObject& object, int parent, const render::Rect& parentRect);
+  // Whether any object of the tree, shown or not, has a UI component.
+  static bool holdsUi(const GameObject& object);
 
   std::vector<UiNode> nodes_;
   std::vector<DriveControl*> driveControls_;
   CanvasFit fit_;
+  // Roots whose trees hold no UI at all (the 3D world), skipped until the scene's
+  // structure changes.
+  const Scene* knownScene_ = nullptr;
+  std::uint64_t knownStructure_ = 0;
+  std::vector<const GameObject*> rootsWithoutUi_;
 };
 
 enum class PointerPhase { Down, Move, Up, Cancel };

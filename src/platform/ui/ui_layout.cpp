@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/ui.h"
@@ -48,18 +51,61 @@ void UiLayout::clear() {
 void UiLayout::build(const Scene& scene, const CanvasFit& fit) {
   clear();
   fit_ = fit;
-  for (GameObject* root : scene.roots()) visit(*root, -1, fit.rootRect());
+  if (&scene != knownScene_ || scene.structureVersion() != knownStructure_) {
+    rootsWithoutUi_.clear();
+    for (const GameObject* root : scene.roots()) {
+      if (!holdsUi(*root)) rootsWithoutUi_.push_back(root);
+    }
+    knownScene_ = &scene;
+    knownStructure_ = scene.structureVersion();
+  }
+  for (GameObject* root : scene.roots()) {
+    if (std::find(rootsWithoutUi_.begin(), rootsWithoutUi_.end(), root) != rootsWithoutUi_.end()) continue;
+    visit(*root, -1, fit.rootRect());
+  }
 }
 
 namespace {
 
-template <class T>
-T* enabledAs(Behaviour* behaviour) {
-  auto* typed = dynamic_cast<T*>(behaviour);
-  return typed && behaviour->enabled() ? typed : nullptr;
+// What a component is to the layout. Each frame's layout meets every component of the scene
+// (the 3D city too), so the answer is worked out once per concrete class, not by a chain of
+// dynamic casts per component per frame.
+enum class UiRole { None, Rect, Image, Label, Button, Slider, TouchControl, DriveControl };
+
+UiRole roleOf(Behaviour& behaviour) {
+  if (dynamic_cast<UIRect*>(&behaviour)) return UiRole::Rect;
+  if (dynamic_cast<Image*>(&behaviour)) return UiRole::Image;
+  if (dynamic_cast<TextLabel*>(&behaviour)) return UiRole::Label;
+  if (dynamic_cast<Button*>(&behaviour)) return UiRole::Button;
+  if (dynamic_cast<Slider*>(&behaviour)) return UiRole::Slider;
+  if (dynamic_cast<TouchControl*>(&behaviour)) return UiRole::TouchControl;
+  if (dynamic_cast<DriveControl*>(&behaviour)) return UiRole::DriveControl;
+  return UiRole::None;
+}
+
+UiRole cachedRoleOf(Behaviour& behaviour) {
+  // A few dozen classes at most; compared by address, then the first of a class is asked.
+  static thread_local std::vector<std::pair<const std::type_info*, UiRole>> known;
+  const std::type_info* type = &typeid(behaviour);
+  for (const auto& [seen, role] : known) {
+    if (seen == type) return role;
+  }
+  const UiRole role = roleOf(behaviour);
+  known.emplace_back(type, role);
+  return role;
 }
 
 }  // namespace
+
+bool UiLayout::holdsUi(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (!component->destroyed() && cachedRoleOf(*component) != UiRole::None) return true;
+  }
+  for (const Transform* child : object.transform().children()) {
+    if (holdsUi(child->gameObject())) return true;
+  }
+  return false;
+}
 
 void UiLayout::visit(GameObject& object, int parent, const render::Rect& parentRect) {
   if (!object.activeInHierarchy()) return;
@@ -67,21 +113,37 @@ void UiLayout::visit(GameObject& object, int parent, const render::Rect& parentR
   for (const auto& component : object.components()) {
     Behaviour* behaviour = component.get();
     if (behaviour->destroyed()) continue;
-    if (auto* rect = dynamic_cast<const UIRect*>(behaviour)) {
-      if (!node.layout) node.layout = rect;
-    } else if (auto* image = enabledAs<Image>(behaviour)) {
-      if (!node.image) node.image = image;
-    } else if (auto* label = enabledAs<TextLabel>(behaviour)) {
-      if (!node.label) node.label = label;
-    } else if (auto* button = enabledAs<Button>(behaviour)) {
-      if (!node.button) node.button = button;
-    } else if (auto* slider = enabledAs<Slider>(behaviour)) {
-      if (!node.slider) node.slider = slider;
-    } else if (auto* control = enabledAs<TouchControl>(behaviour)) {
-      if (!node.control) node.control = control;
-      driveControls_.push_back(control);
-    } else if (auto* drive = enabledAs<DriveControl>(behaviour)) {
-      driveControls_.push_back(drive);
+    const UiRole role = cachedRoleOf(*behaviour);
+    if (role == UiRole::None) continue;
+    if (role == UiRole::Rect) {
+      if (!node.layout) node.layout = static_cast<const UIRect*>(behaviour);
+      continue;
+    }
+    if (!behaviour->enabled()) continue;
+    switch (role) {
+      case UiRole::Image:
+        if (!node.image) node.image = static_cast<Image*>(behaviour);
+        break;
+      case UiRole::Label:
+        if (!node.label) node.label = static_cast<TextLabel*>(behaviour);
+        break;
+      case UiRole::Button:
+        if (!node.button) node.button = static_cast<Button*>(behaviour);
+        break;
+      case UiRole::Slider:
+        if (!node.slider) node.slider = static_cast<Slider*>(behaviour);
+        break;
+      case UiRole::TouchControl: {
+        auto* control = dynamic_cast<TouchControl*>(behaviour);  // a cross-cast: controls are mixins
+        if (!node.control) node.control = control;
+        driveControls_.push_back(control);
+        break;
+      }
+      case UiRole::DriveControl:
+        driveControls_.push_back(dynamic_cast<DriveControl*>(behaviour));
+        break;
+      default:
+        break;
     }
   }
 

@@ -44,7 +44,7 @@ bool Button::tap() {
   if (!isActiveAndEnabled() || !interactable) return false;
   ++taps_;
   // Every press answers with a click, so a tap that changes nothing at once still feels taken.
-  if (audio::AudioBackend* audio = services().audio) audio->play(kButtonClickClip, false, kButtonClickVolume, 1.f);
+  services().audio().play(kButtonClickClip, false, kButtonClickVolume, 1.f);
   // A binding may load a scene or hide this button; the list itself stays intact.
   const std::vector<Binding> bindings = onClick;
   for (const Binding& binding : bindings) binding.invoke();

@@ -45,7 +45,8 @@ bool ChaseDriver::ready() {
       follower_->brakingDecel = brakingDecel;
     }
   }
-  return controller_ && quarry && scene().contains(&quarry->gameObject());
+  // A quarry that has gone, or is hidden, is not there to ram.
+  return controller_ && quarry && scene().contains(&quarry->gameObject()) && quarry->gameObject().activeInHierarchy();
 }
 
 // Near, within the cone ahead, and no solid thing but the quarry on the line between.

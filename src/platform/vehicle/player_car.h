@@ -5,7 +5,8 @@
 //   drivePlayerCar      the console's share of the player's input, held until changed
 //   setAutopilot(true)  an AIDriver takes the player's car (the shown object tagged "Player"
 //                       with a CarController) along the scene's first shown Route, from the
-//                       waypoint nearest ahead
+//                       waypoint nearest ahead; when a ChaseTarget stands beside that Route
+//                       (a career mission), a ChaseDriver drives after its quarry to ram it
 //   setAutopilot(false) the player drives again
 //   placeBodyAtTransform  a teleported object's body stands where its transform now is, at rest
 #include <string>

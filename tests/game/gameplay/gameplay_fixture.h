@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
@@ -84,15 +85,17 @@ class GameplayTest : public ::testing::Test {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string fileName = std::string(test->test_suite_name()) + "." + test->name() + ".db";
     std::replace(fileName.begin(), fileName.end(), '/', '_');
-    storeFile_ = std::filesystem::temp_directory_path() / "siren-drive-gameplay-tests" / fileName;
+    // The process id keeps two test runs of other build trees at the same time apart.
+    storeFile_ = std::filesystem::temp_directory_path() /
+                 ("siren-drive-gameplay-tests-" + std::to_string(::getpid())) / fileName;
     removeStoreFiles();
     store = std::make_unique<platform::SettingsStore>(storeFile_);
 
     platform::Services& services = platform::services();
-    services.ads = &ads;
-    services.device = &device;
-    services.settings = store.get();
-    services.audio = &audio;
+    services.setAds(&ads);
+    services.setDevice(&device);
+    services.setSettings(store.get());
+    services.setAudio(&audio);
 
     resetGameStatics();
     platform::SceneManager& scenes = platform::Engine::instance().scenes();
@@ -106,7 +109,7 @@ class GameplayTest : public ::testing::Test {
   void TearDown() override {
     platform::Engine::instance().scenes().unload();
     platform::Engine::instance().scenes().setWaitForLoads(false);
-    platform::services() = platform::Services{};
+    platform::services().reset();
     resetGameStatics();
     store.reset();
     removeStoreFiles();
@@ -124,7 +127,7 @@ class GameplayTest : public ::testing::Test {
   }
 
   testing_support::World world;
-  platform::NoAds ads;
+  platform::HouseAds ads;  // present, so it is asked for what the game wants
   platform::HeadlessDevice device;
   RecordingAudio audio;
   std::unique_ptr<platform::SettingsStore> store;
@@ -135,6 +138,7 @@ class GameplayTest : public ::testing::Test {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
       std::filesystem::remove(storeFile_.string() + suffix, ignored);
     }
+    std::filesystem::remove(storeFile_.parent_path(), ignored);  // only once it is empty
   }
   std::filesystem::path storeFile_;
 };

@@ -15,6 +15,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/timer.h"
+#include "platform/audio/audio.h"
 #include "platform/motion/animator.h"
 #include "platform/motion/motion.h"
 #include "platform/physics/physics.h"
@@ -238,6 +239,11 @@ TEST_F(CareerSceneTest, OutcomeRootsStartHiddenAndTheBriefingsDismissThroughOk) 
     EXPECT_TRUE(callsOk) << panel->path();
     EXPECT_EQ(button->shortcut, "confirm");
   }
+  // The siren sounds from the chase on: its source hidden until a briefing's GO, so that
+  // the other modes, which hide the HUD's siren, never start it.
+  ASSERT_NE(manager->policesiren, nullptr);
+  EXPECT_FALSE(manager->policesiren->gameObject().activeSelf());
+  EXPECT_TRUE(isBelow(manager->policesiren->gameObject(), *manager->siren));
   ASSERT_NE(rules->WinPanel, nullptr);
   EXPECT_FALSE(rules->WinPanel->activeSelf());
   EXPECT_FALSE(rules->fireworks.empty());

@@ -57,10 +57,10 @@ class MenuTest : public ::testing::Test {
     store = std::make_unique<platform::SettingsStore>(scratch / "settings.sqlite");
 
     platform::Services& services = platform::services();
-    services.settings = store.get();
-    services.device = &device;
-    services.ads = &houseAds;
-    services.audio = nullptr;
+    services.setSettings(store.get());
+    services.setDevice(&device);
+    services.setAds(&houseAds);
+    services.setAudio(nullptr);
 
     platform::SceneManager& scenes = platform::Engine::instance().scenes();
     scenes.setBuildList({"splash", "MainMenu", "gameplay"});
@@ -84,7 +84,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override {
     platform::Engine::instance().reset();
     platform::Engine::instance().scenes().setWaitForLoads(false);
-    platform::services() = platform::Services{};
+    platform::services().reset();
     store.reset();
     std::filesystem::remove_all(scratch);
   }
@@ -99,8 +99,8 @@ class MenuTest : public ::testing::Test {
     return name;
   }
 
-  void useNoAds() { platform::services().ads = &noAds; }
-  const platform::AdCounts& adCounts() const { return platform::services().ads->counts(); }
+  void useNoAds() { platform::services().setAds(&noAds); }
+  const platform::AdCounts& adCounts() const { return platform::services().ads().counts(); }
 
   // Writes a file under the scratch folder, making its folders.
   void writeFile(const std::filesystem::path& relative, const std::string& text) const {

@@ -28,7 +28,7 @@ struct ObstacleBlinkingTest : ::testing::Test {
     registerRenderComponentTypes(Registry::instance());
     game::registerGameTypes(Registry::instance());
     device.setAndroid(true);
-    services().device = &device;
+    services().setDevice(&device);
     Scene& scene = world.emptyScene();
     GameObject& obstacle = scene.createObject("cone");
     renderer = &obstacle.addComponent<MeshRenderer>();
@@ -38,7 +38,7 @@ struct ObstacleBlinkingTest : ::testing::Test {
     player->setTag("Player");
     world.frames(1);  // Start: the obstacle learns its own colour
   }
-  void TearDown() override { services().device = nullptr; }
+  void TearDown() override { services().setDevice(nullptr); }
 
   bool isBlinking() const {
     const Value value = blinker->type().field("isBlinking")->get(blinker);

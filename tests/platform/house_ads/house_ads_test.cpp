@@ -215,9 +215,57 @@ TEST_F(HouseAdsViewTest, TheCardShowsOnceTheScreenHasSettledAndItsTilesIgnoreThe
   EXPECT_FALSE(view.cardVisible());
 }
 
-TEST_F(HouseAdsViewTest, NoCardOverAMenuWithAButtonWhereATileWouldLie) {
-  GameObject& resume = panel("Resume", {0.5f, 0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-200.f, 0.f, 0.f}, {190.f, 84.f, 0.f});
-  resume.addComponent<Button>();
+bool tilesClear(const HouseAdsView& view, const render::Rect& button) {
+  return !overlaps(view.gameTileRect(0), button) && !overlaps(view.gameTileRect(1), button);
+}
+
+// A tap aimed at a menu's button must never land on a game's tile: the card moves, or
+// shrinks, to keep its tiles off the buttons, and where it cannot, it does not come.
+TEST_F(HouseAdsViewTest, TheCardKeepsItsTilesOffTheButtonsOfTheScreenBelow) {
+  struct Case {
+    const char* what;
+    Vec3 anchor;
+    Vec3 size;
+    bool centred;
+  };
+  const Case cases[] = {
+      {"a button in a corner", {0.95f, 0.1f, 0.f}, {80.f, 80.f, 0.f}, true},
+      {"RESUME in the middle", {0.34f, 0.5f, 0.f}, {190.f, 84.f, 0.f}, false},
+      {"a row of buttons low on a panel", {0.5f, 0.28f, 0.f}, {700.f, 84.f, 0.f}, false},
+      {"two rows, the card shrinks between", {0.5f, 0.15f, 0.f}, {700.f, 84.f, 0.f}, false},
+  };
+  for (const Case& c : cases) {
+    scene = &world.emptyScene(c.what);
+    GameObject& button = panel("Button", c.anchor, {0.5f, 0.5f, 0.f}, {}, c.size);
+    button.addComponent<Button>();
+    if (std::string(c.what).rfind("two rows", 0) == 0) {
+      panel("Upper", {0.5f, 0.6f, 0.f}, {0.5f, 0.5f, 0.f}, {}, {700.f, 84.f, 0.f}).addComponent<Button>();
+    }
+    HouseAds fresh;
+    HouseAdsView placed(fresh, &device, twoGames());
+    layout.build(*scene, ui::CanvasFit::forWindow(1280.f, 720.f));
+    fresh.requestInterstitial();
+    for (int frame = 0; frame < 100 && !placed.cardVisible(); ++frame) {
+      placed.update(0.02);
+      placed.arrange(layout);
+    }
+    ASSERT_TRUE(placed.cardVisible()) << c.what;
+    for (const ui::UiNode& node : layout.nodes()) {
+      if (node.takesFingers()) EXPECT_TRUE(tilesClear(placed, node.rect)) << c.what;
+    }
+    const render::Rect card = placed.cardRect();
+    EXPECT_EQ(std::abs(card.y + card.height / 2.f - 360.f) < 0.5f, c.centred) << c.what;
+    EXPECT_GE(card.y, 0.f) << c.what;
+    EXPECT_LE(card.y + card.height, 720.f) << c.what;
+    EXPECT_GE(placed.cardScale(), HouseAdsView::kSmallestCardScale) << c.what;
+  }
+}
+
+TEST_F(HouseAdsViewTest, NoCardWhereEveryPlaceWouldPutATileOverAButton) {
+  // A tall column of buttons where both tiles would go, whatever the card's height.
+  for (float x : {0.35f, 0.65f}) {
+    panel("Column", {x, 0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {}, {60.f, 720.f, 0.f}).addComponent<Button>();
+  }
   arrange(1280.f, 720.f);
   ads.requestInterstitial();
   run(HouseAdsView::kLongestWait + 1.0);
@@ -225,9 +273,18 @@ TEST_F(HouseAdsViewTest, NoCardOverAMenuWithAButtonWhereATileWouldLie) {
   EXPECT_FALSE(view.cardPending());
   EXPECT_FALSE(ads.interstitialOpen()) << "the request goes unfilled";
   EXPECT_EQ(ads.counts().interstitial, 1);
-  resume.setActive(false);  // the menu closes: the old request must not come up now
-  run(HouseAdsView::kSecondsToSettle * 2);
+}
+
+TEST_F(HouseAdsViewTest, ARequestWaitsWhileTheNextSceneLoads) {
+  ads.requestInterstitial();
+  view.setSceneChanging(true);  // a restart's loading cover, the level loading behind it
+  run(HouseAdsView::kLongestWait / 2);
   EXPECT_FALSE(view.cardVisible());
+  EXPECT_TRUE(view.cardPending());
+  view.sceneEnded();
+  view.setSceneChanging(false);
+  run(HouseAdsView::kSecondsToSettle * 2);
+  EXPECT_FALSE(view.cardVisible()) << "it went with the scene it was asked in";
 }
 
 TEST_F(HouseAdsViewTest, TheEndOfItsSceneClosesTheCardAndDropsARequest) {

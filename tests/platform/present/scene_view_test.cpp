@@ -127,6 +127,34 @@ TEST_F(SceneViewTest, AnOverlayCameraDrawsIntoItsCornerOverThePicture) {
   EXPECT_EQ(view.overlayViewports()[0].y, 0);
 }
 
+// At a lower internal render scale the main picture is drawn smaller and stretched into
+// place: the same things in the same places; the map in its corner keeps its own pixels.
+TEST_F(SceneViewTest, ARenderScaleStretchesTheSamePictureIntoPlace) {
+  if (!win) return;
+  mesh("Red", "box", {-1.5f, 0, -6}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  mesh("Green", "box", {1.5f, 0, -6}, {2, 2, 2}, {0.1f, 0.8f, 0.1f, 1});
+  camera("Main", {0, 0, 0}, {0, 0, 0}, 0.f);
+  platform::Camera& map = camera("Map", {-1.5f, 30, -6}, {-90, 0, 0}, 5.f);
+  map.overlay = true;
+  map.orthographic = true;
+  map.orthographicSize = 1.f;
+  map.viewportOrigin = {0.75f, 0.75f, 0};  // the top-right corner
+  map.viewportSize = {0.25f, 0.25f, 0};
+  for (float scale : {1.f, 0.5f, 0.25f, 0.f}) {
+    SCOPED_TRACE(scale);
+    view.setRenderScale(scale);
+    EXPECT_GE(view.renderScale(), 0.25f);
+    const auto frame = draw();
+    EXPECT_TRUE(redDominant(at(frame, 0.35f, 0.5f)));
+    const Pixel right = at(frame, 0.65f, 0.5f);
+    EXPECT_TRUE(right.g > right.r + 40 && right.g > right.b + 40) << "green on the right";
+    EXPECT_TRUE(skyLike(at(frame, 0.5f, 0.1f)));
+    EXPECT_TRUE(redDominant(at(frame, 0.875f, 0.125f))) << "the map, over the stretched picture";
+    EXPECT_EQ(view.stats().passes, 2);
+  }
+  view.setRenderScale(1.f);
+}
+
 TEST_F(SceneViewTest, UnlitMeshesShowTheirOwnColourAndShadowsDarkenTheGround) {
   if (!win) return;
   mesh("Ground", "plane", {0, 0, 0}, {100, 1, 100}, {0.6f, 0.6f, 0.6f, 1});

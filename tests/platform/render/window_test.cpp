@@ -24,5 +24,13 @@ TEST_F(OffscreenWindowTest, ReportsItsSizeAndContext) {
   EXPECT_EQ(window().readPixels().size(), std::size_t(testing::kTestWidth) * testing::kTestHeight * 4);
 }
 
+// Opened with the default settings: multisampling as the renderer warrants.
+TEST_F(OffscreenWindowTest, TakesNoMultisamplesOnASoftwareRenderer) {
+  const std::string& gl = window().glDescription();
+  const bool mesaOnTheCpu = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos;
+  if (mesaOnTheCpu) EXPECT_TRUE(window().softwareRenderer()) << gl;
+  if (window().softwareRenderer()) EXPECT_EQ(window().multisamples(), 0) << gl;
+}
+
 }  // namespace
 }  // namespace platform::render

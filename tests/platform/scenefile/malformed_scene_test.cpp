@@ -99,9 +99,9 @@ std::vector<Malformed> malformedFiles() {
        {"p.json", "\"name\" must be a string"}},
       // Numbers out of range.
       {"NumberBeyondDouble", probeScene(R"("speed": 1e400)"), {},
-       {"objects[0].components[0].speed", "out of range"}},
+       {"objects[0].components[0].speed", "(/A: Probe.speed)", "out of range"}},
       {"NumberBeyondDoubleInAPrefab", R"({ "objects": [ { "name": "A", "prefab": "p" } ] })",
-       {{"p", R"({ "name": "P", "position": [0, -1e400, 0] })"}}, {"p.json", "position[1]", "out of range"}},
+       {{"p", R"({ "name": "P", "position": [0, -1e400, 0] })"}}, {"p.json", "position[1]", "(/P: \"position\")", "out of range"}},
       {"FloatBeyondFloat", probeScene(R"("speed": 1e39)"), {}, {"/A: Probe.speed: ", "float"}},
       {"VectorBeyondFloat", probeScene(R"("offset": [0, 1e39, 0])"), {}, {"/A: Probe.offset: "}},
       {"ColorBeyondFloat", probeScene(R"("tint": [1, 1, -1e39])"), {}, {"/A: Probe.tint: "}},

@@ -151,6 +151,7 @@ TEST_F(SceneFileTest, MistakesNameFileObjectAndField) {
       {"missing argument", R"([{ "name": "A", "components": [ { "type": "Wired" }, { "type": "Button", "onClick": [ { "target": "/A", "operation": "pick" } ] } ] }])",
        "takes a whole-number \"arg\""},
       {"unknown object key", R"([{ "name": "A", "colour": 1 }])", "/A: unknown key \"colour\""},
+      {"a line break in a key", R"([{ "name": "A", "comp\nonents": [] }])", "/A: unknown key \"comp\\nonents\""},
       {"missing prefab", R"([{ "name": "A", "prefab": "ghost" }])", "/A: prefab \"ghost\" not found"},
   };
   for (const Case& c : cases) {

@@ -51,13 +51,12 @@ class ClickCounter : public platform::audio::AudioBackend {
 
 TEST_F(UiInputTest, EveryPressClicksAndADeafButtonStaysSilent) {
   ClickCounter audio;
-  platform::audio::AudioBackend* before = platform::services().audio;
-  platform::services().audio = &audio;
+  platform::services().setAudio(&audio);
   tapAt({640, 360});
   play->tap();  // a key or the console presses it as a finger would
   play->interactable = false;
   tapAt({640, 360});
-  platform::services().audio = before;
+  platform::services().setAudio(nullptr);
   EXPECT_EQ(audio.clips, (std::vector<std::string>{"ui_tap", "ui_tap"}));
 }
 

@@ -133,5 +133,33 @@ TEST_F(UiLayoutTest, DisabledComponentsAreNotPartOfTheWidget) {
   EXPECT_EQ(layout.find(icon.id())->image, nullptr);
 }
 
+// The layout remembers which trees hold no UI (the 3D world) between builds: every change
+// that can bring UI into such a tree must be seen.
+TEST_F(UiLayoutTest, ATreeWithoutUiIsLookedAtAgainWhenUiComesIntoIt) {
+  GameObject& world = scene->createObject("World");
+  GameObject& street = scene->createObject("Street", &world.transform());
+  GameObject& panel = widget("Panel", {0.5f, 0.5f, 0}, {100, 100, 0});
+  build();
+  ASSERT_EQ(layout.nodes().size(), 1u);
+
+  street.addComponent<platform::UIRect>().stretch = true;  // a component added
+  build();
+  EXPECT_NE(layout.find(street.id()), nullptr);
+
+  GameObject& park = scene->createObject("Park");
+  build();
+  GameObject& sign = scene->createObject("Sign", &park.transform());  // an object created
+  sign.addComponent<platform::UIRect>();
+  build();
+  EXPECT_NE(layout.find(sign.id()), nullptr);
+
+  GameObject& square = scene->createObject("Square");
+  build();
+  panel.transform().setParent(&square.transform());  // a widget moved in
+  build();
+  EXPECT_NE(layout.find(panel.id()), nullptr);
+  EXPECT_EQ(layout.nodes().size(), 3u);
+}
+
 }  // namespace
 }  // namespace ui_testing

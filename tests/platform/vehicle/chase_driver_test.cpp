@@ -77,6 +77,7 @@ struct Sight {
   float quarryZ;
   bool wall;
   bool rams;
+  bool hidden = false;
 };
 
 class ChaseSight : public Chase, public testing::WithParamInterface<Sight> {};
@@ -86,6 +87,7 @@ TEST_P(ChaseSight, DrivesStraightAtTheQuarryOnlyWhenItIsNearAheadAndInClearSight
   const std::string wall = R"(, { "name": "Wall", "position": [0, 1.5, -12],
                                   "components": [ { "type": "BoxCollider", "size": [8, 3, 0.5] } ] })";
   load(street(s.quarryZ, s.wall ? wall : ""));
+  if (s.hidden) object("/Quarry").setActive(false);
   world.frames(5);
   autopilot("on");
   world.frames(6);  // a look or two
@@ -96,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChaseSight, testing::Values(
     Sight{"near and ahead", -25.f, false, true},
     Sight{"ahead but far", -80.f, false, false},
     Sight{"behind the car", 20.f, false, false},
-    Sight{"near, ahead, a wall between", -25.f, true, false}));
+    Sight{"near, ahead, a wall between", -25.f, true, false},
+    Sight{"near and ahead, but hidden", -25.f, false, false, true}));
 
 }  // namespace
