@@ -649,6 +649,10 @@ def mission_deal(row):
     return kids, wiring, chase, police
 
 
+# A stroll: legs swinging 18 degrees each way once every 1.1 s carry a person about 1 m/s.
+WALK_SPEED, WALK_SWING, WALK_PERIOD = 0.95, 18, 1.1
+
+
 def mission_thief(row):
     """Level 9. A thief breaks into a parked car while his mate keeps watch; the police car
     waits down the street. The car pulls away under its own driver."""
@@ -668,13 +672,20 @@ def mission_thief(row):
                         ai_route=["../Waypoints/P%d" % (i + 1) for i in range(len(lp))], ai_next=next_point,
                         ai_speed=v),
             chase_route(_pursuit(lp, police, dirn), "../GetawayCar")]
-    for name, x, z, facing, clothes, pose, pts in (
-            ("Thief", 39.6, 60.7, 0, people.ROBBER, "point", [(39.0, 60.7)]),
-            ("Lookout", 45.0, 56.9, 270, people.CIVILIAN[1], "stand", [(46.0, 56.9)])):
-        kids.append(point_objects(name + "Way", pts, y=SLAB if z < 58 else 0))
-        kids.append(people.person(name, x, z, facing, clothes, pose=pose, y=SLAB if z < 58 else 0, skin=1, components=[
-            {"type": "WaypointFollower", "enabled": False, "speed": 1.0, "waypoints": ["../%sWay/P1" % name]},
-            {"type": "Animator"}]))
+    # The two walk until the black screen hides them (the intro only stops them): the thief
+    # along the pavement, off the kerb behind the car and round to its driver's door, his
+    # mate along the pavement behind him, looking out. Their strides play without a flag.
+    for name, facing, clothes, pts in (
+            ("Thief", 270, people.ROBBER, [(34.0, 57.2, SLAB), (36.9, 57.3, SLAB), (36.9, 58.5, 0),
+                                              (37.2, 60.7, 0), (39.6, 60.7, 0)]),
+            ("Lookout", 90, people.CIVILIAN[1], [(52.5, 56.9, SLAB), (45.0, 56.9, SLAB)])):
+        x, z, y = pts[0]
+        kids.append(obj(name + "Way", children=[obj("P%d" % (i + 1), position=[p[0], p[2], p[1]])
+                                                for i, p in enumerate(pts[1:])]))
+        kids.append(people.person(name, x, z, facing, clothes, y=y, skin=1, components=[
+            {"type": "WaypointFollower", "speed": WALK_SPEED, "turnSpeed": 240,
+             "waypoints": ["../%sWay/P%d" % (name, i + 1) for i in range(len(pts) - 1)]},
+            {"type": "Animator"}] + people.walk_clips("", base + "/" + name, swing=WALK_SWING, period=WALK_PERIOD)))
     eye0, eye1, look0 = (30.0, 1.8, 70.0), (33.5, 1.9, 69.0), (40.0, 1.0, 59.5)
     follower = {"type": "WaypointFollower", "waypoints": ["../CameraDolly/P1"], "speed": 0.55, "turnSpeed": 0}
     away = tracking("cam9 lvl9 2", chase, 10.0, 4.0, lambda tau, car: (33.5 - tau * 2.0, 2.0 + tau * 0.6, 69.0),

@@ -32,7 +32,6 @@ void AnimationClip::describe(TypeBuilder<AnimationClip>& type) {
 }
 
 std::string clipProblem(const AnimationClip& clip) {
-  if (clip.flag.empty()) return "it has no flag";
   if (clip.times.empty()) return "it has no times";
   for (std::size_t i = 0; i < clip.times.size(); ++i) {
     if (!std::isfinite(clip.times[i]) || clip.times[i] < 0.f) return "time " + std::to_string(i) + " is not a time";

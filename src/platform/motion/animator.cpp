@@ -52,6 +52,7 @@ void Animator::describe(TypeBuilder<Animator>& type) {
 }
 
 void Animator::setBool(const std::string& flag, bool value) {
+  if (flag.empty()) return;  // the clips without a flag play whatever is set
   const bool previous = getBool(flag);
   flags_[flag] = value;
   if (value) ++setCounts_[flag];
@@ -75,7 +76,10 @@ int Animator::timesSet(const std::string& flag) const {
   return it == setCounts_.end() ? 0 : it->second;
 }
 
-void Animator::Start() { prepare(); }
+void Animator::Start() {
+  prepare();
+  startTracks("");
+}
 
 void Animator::Update() {
   const double delta = Time::deltaTimeExact();

@@ -25,6 +25,7 @@ class Animator : public Behaviour {
 
   // Reads the clips on this object and below it (not below another animator) and the
   // idle poses of their targets; done at the first flag change instead if that comes first.
+  // Then starts the clips without a flag.
   void Start() override;
   // Plays the clips whose flags are set, in scaled time.
   void Update() override;

@@ -46,7 +46,9 @@ bool isRunning(const Transform& transform);
 // is true. It sits on the animator's object or below it; the animator reads it when it
 // starts. Keys are local poses at rising times (seconds from the clip's start), joined
 // linearly; rotations are Euler degrees interpolated per angle, so 0 -> 270 turns the long
-// way round as authored. A clip holds its last key, or starts over when it loops.
+// way round as authored. A clip holds its last key, or starts over when it loops. A clip
+// without a flag is no flag's: it plays from the animator's start for as long as the
+// animator runs (a walker's stride, looped).
 class AnimationClip : public Behaviour {
  public:
   static void describe(TypeBuilder<AnimationClip>& type);

@@ -88,6 +88,23 @@ TEST_F(AnimatorTest, ALoopingClipStartsOverAndAFrozenGameHoldsIt) {
   EXPECT_TRUE(near(pose().localPosition(), Vec3(0, 0, -1)));
 }
 
+// A walker's stride: no flag starts it or stops it, neither another flag's change nor an
+// empty name set to false.
+TEST_F(AnimatorTest, AClipWithoutAFlagPlaysFromTheStartWhateverIsSet) {
+  run->flag.clear();
+  run->loop = true;
+  world.frames(1);
+  EXPECT_TRUE(near(pose().localPosition(), Vec3(0, 0, 0))) << "the first key shows once the animator starts";
+  world.advance(0.5);
+  EXPECT_TRUE(near(pose().localPosition(), Vec3(0, 0, -2)));
+  animator->setBool("jump", true);
+  animator->setBool("jump", false);
+  animator->setBool("", false);
+  world.advance(1.0);
+  EXPECT_TRUE(near(pose().localPosition(), Vec3(0, 0, -2))) << "still looping";
+  EXPECT_TRUE(takeLogLines().empty());
+}
+
 TEST_F(AnimatorTest, AClipWithMismatchedKeysIsReportedAndNotPlayed) {
   run->positions.push_back(Vec3(9, 9, 9));
   animator->setBool("run", true);
