@@ -69,6 +69,10 @@ void HeadlessScreen::afterFrame(double seconds) {
   // The card waits while the next scene loads, as in the window.
   ads_->setSceneChanging(engine.scenes().loadInFlight() != nullptr);
   ads_->update(seconds);
+  // The card watches the screen only while a request waits for it to settle or the card is
+  // open; the banners' places are worked out when a tap needs them. Laying the UI out every
+  // frame besides would double what a headless level costs.
+  if (!ads_->cardPending() && !ads_->cardVisible()) return;
   if (platform::Scene* scene = engine.scene()) {
     layout_.build(*scene, fit());
   } else {

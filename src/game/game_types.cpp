@@ -8,6 +8,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/panel_toggle.h"
 #include "game/menus/scene_loader.h"
+#include "game/menus/shown_together.h"
 #include "game/menus/sound_manager.h"
 #include "game/props/anti_roll_bar.h"
 #include "game/props/barrior_open.h"
@@ -28,6 +29,7 @@ void registerGameTypes(platform::Registry& registry) {
   registry.add<LevelsSound>("LevelsSound");
   registry.add<SoundManager>("SoundManager");
   registry.add<PanelToggle>("PanelToggle");
+  registry.add<ShownTogether>("ShownTogether");
   registry.add<SplashCode>("SplashCode");
   registry.add<SceneLoader>("SceneLoader");
   registry.add<GameManager>("GameManager");

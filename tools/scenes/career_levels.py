@@ -152,7 +152,10 @@ def getaway_car(name, k, x, z, yaw, tag=None, waypoints=None, speed=10.0, enable
     if ai_route is not None:
         return obj(name, prefab="car", tag=tag, position=[x, 0, z], rotation=[0, yaw, 0], children=paint, components=[
             {"type": "AIDriver", "enabled": False, "route": ai_route, "loop": True, "nextWaypoint": ai_next,
-             "targetSpeed": ai_speed, "cornerGrip": 5.5}])
+             "targetSpeed": ai_speed, "cornerGrip": 5.5},
+            # Off the throttle with no driver (parked, or rammed and its driver switched off)
+            # it stands on its brakes instead of rolling on down the street.
+            {"type": "CarController", "coastBrake": 1.0}])
     return obj(name, prefab="car_parked", tag=tag, position=[x, 0, z], rotation=[0, yaw, 0], children=paint, components=[
         {"type": "RigidBody", "mass": 1200, "kinematic": True, "useGravity": False},
         {"type": "WaypointFollower", "enabled": enabled, "waypoints": waypoints, "speed": speed, "turnSpeed": 200}])

@@ -87,7 +87,7 @@ def manager(racing_fields):
         "enviroment": "/City",
         "AIcars": "/City/AIcars",
         "kivcam": "/MainCamera",
-        "controllerBtns": "/Canvas/Controls/Steering",
+        "controllerBtns": "/Canvas/Controls",
         "BELT": "/Canvas/HUD/BeltOn",
         "cars": ["/PlayerCar", "/RaceCar"],
         "startPointParking": [p + "/StartPoint" for p in park],

@@ -126,7 +126,7 @@ def controls():
         obj("Reverse", components=[rect((1, 0), (96, 96), (-336, 34), (1, 0)), image("circle", UI_DARK),
                                    {"type": "HoldButton", "action": "reverse"}],
             children=[label("R", "R", (0.5, 0.5), (60, 60), 44, UI_TEXT, True)])])
-    return write_prefab("hud_controls", obj("Controls", about="Steering (controllerBtns) and pedals (contolbutton).",
+    return write_prefab("hud_controls", obj("Controls", about="The driving controls (controllerBtns): steering and pedals (contolbutton).",
                                             components=[stretch()], children=[steering, pedals]))
 
 
@@ -212,10 +212,22 @@ def loading():
         label("Label", "LOADING...", (0.5, 0.42), (600, 60), 44, UI_TEXT, True)]))
 
 
+# What a cutscene takes off the screen with the driving controls (GameManager.controllerBtns,
+# the whole Controls root) and a briefing's GO brings back: the HUD's seat-belt and scheme
+# buttons, which sit beside its pause button (that one stays), and the minimap.
+DRIVING_COMPANIONS = ("/Canvas/HUD/SeatBeltButton", "/Canvas/HUD/ControlSchemeButton", "/MinimapCamera")
+
+
+def driving_companions():
+    """Only on the Canvas's own controls: the race controls reuse the prefab, and showing
+    them must not bring back the HUD buttons a race hides."""
+    return {"type": "ShownTogether", "objects": list(DRIVING_COMPANIONS)}
+
+
 def canvas():
     """The Canvas: HUD under the controls, panels over both; later siblings draw on top."""
     return obj("Canvas", components=[stretch()], children=[
-        obj("Controls", prefab=controls()),
+        obj("Controls", prefab=controls(), components=[driving_companions()]),
         obj("HUD", prefab=hud()),
         obj("failPanel", prefab=fail_career()),
         obj("failpanelpark", prefab=fail_parking()),

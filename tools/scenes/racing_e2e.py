@@ -233,26 +233,42 @@ def rivals():
     return lines, expected
 
 
-def measure():
-    """Prints each race's autopilot time, from the start signal to the finish (needs the
-    built game at build/siren-drive)."""
+def measure(numbers=None):
+    """Prints each race's autopilot time from the start signal to the finish, and, in a
+    second run with the player waiting on the grid, the slowest rival's time and its share
+    of the autopilot's (needs the built game at build/siren-drive). Races run side by side."""
+    import concurrent.futures
     import subprocess
     import tempfile
     game = os.path.join(ROOT, "build", "siren-drive")
-    for i, level in enumerate(racing_levels.LEVELS):
+
+    def run(i, drive):
+        level = racing_levels.LEVELS[i]
         root = racing_levels.root_path(level)
         lines = ["set MainMenu.ModeNo 3", "set Level_Selection.Racinglvl %d" % i, "load gameplay", "frames 2",
-                 "call GameManager.ook", "advance %g" % TO_START[i], "autopilot on", "advance 200",
-                 "get %s/Standings:RaceStandings.playerTime" % root]
+                 "call GameManager.ook", "advance %g" % TO_START[i]] + (["autopilot on"] if drive else []) + [
+                 "advance 200", "get %s/Standings:RaceStandings.%s" % (root, "playerTime" if drive else
+                                                                         "slowestOpponentTime")]
         with tempfile.TemporaryDirectory() as data:
             out = subprocess.run([game, "--headless", "--data-dir", data, "--script", "-"], input="\n".join(lines),
                                  capture_output=True, text=True).stdout.split()
-        print("race %d: %s s" % (level.number, out[-1] if out else "?"))
+        return out[-1] if out else "?"
+
+    chosen = [i for i, level in enumerate(racing_levels.LEVELS) if not numbers or level.number in numbers]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        jobs = {(i, drive): pool.submit(run, i, drive) for i in chosen for drive in (True, False)}
+        for i in chosen:
+            own, rival = jobs[(i, True)].result(), jobs[(i, False)].result()
+            try:
+                share = "%.2f" % (float(rival) / float(own))
+            except ValueError:
+                share = "?"
+            print("race %d: autopilot %s s, slowest rival %s s (%sx)" % (i + 1, own, rival, share))
 
 
 def main():
     if "--measure" in sys.argv:
-        measure()
+        measure([int(a) for a in sys.argv[1:] if a.isdigit()])
         return
     scripts = [("race_level%02d" % level.number,) + won_race(level) for level in racing_levels.LEVELS]
     scripts += [("race_lost",) + lost_race(), ("race_road_to_next",) + road_to_next(), ("race_rivals",) + rivals()]

@@ -1,5 +1,6 @@
 #include "platform/scenefile/json_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,7 +34,15 @@ class LimitedParser {
 
   bool start_object(std::size_t size) { return open(false) && builder_.start_object(size); }
   bool key(json::string_t& name) {
-    frames_.back().key = name;
+    Frame& object = frames_.back();
+    // JSON keeps the last of two equal keys without a word: the first would be lost silently.
+    if (std::find(object.keys.begin(), object.keys.end(), name) != object.keys.end()) {
+      object.key = name;
+      fail(std::nullopt, "\"" + name + "\" is given twice");
+      return false;
+    }
+    object.keys.push_back(name);
+    object.key = name;
     return builder_.key(name);
   }
   bool end_object() {
@@ -68,6 +77,7 @@ class LimitedParser {
     std::string key;  // of the member being read, in an object
     std::string name;  // an object's "name" and a component's "type", once read
     std::string type;
+    std::vector<std::string> keys;  // an object's keys so far (a handful each)
   };
 
   // The scene's own words for the place: "/Car/Wheel: Probe.speed", from the names and types
@@ -146,20 +156,23 @@ class LimitedParser {
     return path;
   }
 
-  void fail(std::size_t position, const std::string& what) {
+  // Without a position (SAX events carry none) the place is named by its path alone.
+  void fail(std::optional<std::size_t> position, const std::string& what) {
     if (!error_.empty()) return;
-    int line = 1;
-    std::size_t lineStart = 0;
-    const std::size_t end = std::min(position, text_.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text_[i] == '\n') {
-        ++line;
-        lineStart = i + 1;
+    if (position) {
+      int line = 1;
+      std::size_t lineStart = 0;
+      const std::size_t end = std::min(*position, text_.size());
+      for (std::size_t i = 0; i < end; ++i) {
+        if (text_[i] == '\n') {
+          ++line;
+          lineStart = i + 1;
+        }
       }
+      error_ = "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
     }
-    error_ = "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
     const std::string path = where();
-    if (!path.empty()) error_ += ", at " + path;
+    if (!path.empty()) error_ += (error_.empty() ? "at " : ", at ") + path;
     if (const std::string place = sceneWhere(); !place.empty()) error_ += " (" + place + ")";
     error_ += ": " + what;
   }

@@ -20,8 +20,9 @@ constexpr std::size_t kMaxErrors = 25;
 constexpr int kMaxPrefabDepth = 8;
 // Objects within objects, prefabs counted in: the shipped scenes go 10 deep.
 constexpr int kMaxObjectDepth = 64;
-// The whole scene with every prefab expanded; the largest shipped one has a few thousand.
-constexpr std::size_t kMaxObjects = 50000;
+// The whole scene with every prefab expanded: the gameplay scene builds about 17,000 (all its
+// levels); a scene past this is a runaway, such as prefabs that each use the next ten times.
+constexpr std::size_t kMaxObjects = 100000;
 
 const char* const kIntRange = " from -2147483648 to 2147483647";
 

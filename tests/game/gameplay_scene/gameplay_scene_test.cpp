@@ -354,3 +354,109 @@ TEST_F(CareerLayoutTest, TheTopRightBannerClearsTheMinimapAndTheCountdownAtEvery
 }
 
 }  // namespace
+
+namespace {
+
+// The driving controls, wherever they sit on the Canvas, and the minimap beside them.
+std::vector<GameObject*> drivingControls(platform::Scene& scene) {
+  std::vector<GameObject*> out;
+  for (const char* path : {"/Canvas/Controls/Steering", "/Canvas/Controls/Pedals/Gas", "/Canvas/Controls/Pedals/Brake",
+                           "/Canvas/Controls/Pedals/Reverse", "/Canvas/HUD/SeatBeltButton",
+                           "/Canvas/HUD/ControlSchemeButton", "/MinimapCamera"}) {
+    GameObject* object = scene.find(path);
+    EXPECT_NE(object, nullptr) << path;
+    if (object) out.push_back(object);
+  }
+  return out;
+}
+
+// A mission's cutscene shows no driving control (the pause button stays); GO brings them
+// all back for the chase, and the arrest (after its black screen) takes them away again.
+TEST_F(CareerLayoutTest, CutscenesShowNoDrivingControlAndTheChaseShowsThemAll) {
+  game::MainMenu::ModeNo = game::kCareer;
+  game::Level_Selection::LevelNO = 0;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  world.frames(2);  // mission 1 cuts to its cutscene on the second frame
+  auto* manager = scene.findFirst<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->pausebtan, nullptr);
+  const std::vector<GameObject*> controls = drivingControls(scene);
+  for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << "intro: " << control->path();
+  EXPECT_TRUE(manager->pausebtan->activeInHierarchy());
+
+  manager->ok();
+  world.frames(1);
+  for (GameObject* control : controls) EXPECT_TRUE(control->activeInHierarchy()) << "chase: " << control->path();
+
+  auto* rules = scene.findFirst<game::player>();
+  ASSERT_NE(rules, nullptr);
+  rules->startSequence(rules->Scene1());
+  world.advance(3.5);  // past the black screen, into the arrest
+  for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << "outcome: " << control->path();
+}
+
+// The race controls reuse the driving controls' prefab: showing them for the race brings
+// back none of the HUD's own buttons, nor the minimap, that a race does without.
+TEST_F(CareerLayoutTest, TheRaceControlsBringBackNoneOfTheHudsDrivingButtons) {
+  game::MainMenu::ModeNo = game::kRacing;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  world.frames(1);
+  auto* manager = scene.findFirst<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->CntrlBtnRaceMode, nullptr);
+  manager->CntrlBtnRaceMode->setActive(true);
+  world.frames(1);
+  for (GameObject* control : drivingControls(scene)) EXPECT_FALSE(control->activeInHierarchy()) << control->path();
+}
+
+}  // namespace
+
+namespace {
+
+// Missions 9 and 10: the getaway car under its own driver, rammed (its driver switched off)
+// at speed, comes to rest a few lengths on instead of rolling on down the street.
+class RammedGetawayTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { registerEverything(); }
+  void TearDown() override {
+    game::MainMenu::ModeNo = 0;
+    game::Level_Selection::LevelNO = 0;
+  }
+  testing_support::World world;
+};
+
+TEST_P(RammedGetawayTest, ComesToRestNearWhereItsDriverWasSwitchedOff) {
+  const int mission = GetParam();
+  game::MainMenu::ModeNo = game::kCareer;
+  game::Level_Selection::LevelNO = mission - 1;
+  std::unique_ptr<platform::Scene> loaded = loadGameplay();
+  ASSERT_TRUE(loaded);
+  platform::Scene& scene = world.adopt(std::move(loaded));
+  auto* manager = scene.findFirst<game::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  GameObject* car = mission == 9 ? manager->fakecar9 : manager->fakecar10;
+  ASSERT_NE(car, nullptr);
+  auto* driver = car->getComponent<platform::AIDriver>();
+  auto* controller = car->getComponent<platform::CarController>();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(controller, nullptr);
+
+  world.advance(18.0);  // the intro, up to its briefing
+  manager->ok();
+  world.advance(4.0);   // the chase under way
+  ASSERT_TRUE(driver->enabled());
+  ASSERT_GT(controller->forwardSpeed(), 8.f) << "the getaway car should be at speed";
+  const glm::vec3 rammedAt = car->transform().position();
+  driver->setEnabled(false);
+  world.advance(6.0);
+  EXPECT_LT(std::abs(controller->forwardSpeed()), 0.3f);
+  EXPECT_LT(groundDistance(car->transform().position(), rammedAt), 30.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, RammedGetawayTest, ::testing::Values(9, 10));
+
+}  // namespace

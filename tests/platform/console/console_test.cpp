@@ -163,4 +163,33 @@ TEST_F(ConsoleTest, UnknownCommandsAndCommentsAndBlankLines) {
   EXPECT_EQ(run("teleport /Panel 1 2", false), Output{"error: usage: teleport REF X Y Z [YAW]"});
 }
 
+// A command's usage is also how many words it takes; values must fit what they set, and a
+// refused one changes nothing.
+TEST_F(ConsoleTest, ArgumentsBeyondTheUsageOrTheRangeAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"quit extra words", "error: usage: quit (too many arguments)"},
+      {"get Dial.turns more", "error: usage: get REF (too many arguments)"},
+      {"teleport /Panel 1 2 3 4 5", "error: usage: teleport REF X Y Z [YAW] (too many arguments)"},
+      {"set /Panel/Knob:Dial.turns 4 5", "error: expected one value, got 2 words"},
+      {"set /Panel/Volume:Slider.value 1e39", "error: the value must be a number, got '1e39'"},
+      {"slide /Panel/Volume inf", "error: the slider value must be a number, got 'inf'"},
+      {"teleport /Panel 1e6 0 0", "error: x runs from -100000 to 100000, got '1e6'"},
+      {"frames 216001", "error: frames takes at most 216000 frames (an hour at 60 a second)"},
+      {"advance 3601", "error: advance runs from 0 to 3600, got '3601'"},
+      {"advance nan", "error: advance must be a number, got 'nan'"},
+      {"timescale 101", "error: the time scale is at most 100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.line, false), Output{c.error}) << c.line;
+  EXPECT_FALSE(console.quitRequested());
+  EXPECT_EQ(run("get /Panel/Knob:Dial.turns"), Output{"0"});
+  EXPECT_EQ(run("pos /Panel"), Output{"0 0 0"});
+  EXPECT_EQ(run("timescale"), Output{"1"});
+  EXPECT_EQ(platform::args::mostArguments("set REF VALUE..."), std::nullopt);
+  EXPECT_EQ(platform::args::mostArguments("adcard [close]"), 1u);
+}
+
 }  // namespace
