@@ -95,6 +95,21 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
     }
     consider(-laneLimit);
     consider(laneLimit);
+    if (bestMove > 1e8f && speed < kPullOutSpeed) {
+      // Boxed in from a standstill (on a grid, say): get out from behind the nearest car;
+      // the ones further ahead are met, or gone, by the time we reach them.
+      int nearest = 0;
+      for (int i = 1; i < blockerCount; ++i) {
+        if (blockerGap[i] < blockerGap[nearest]) nearest = i;
+      }
+      for (const float candidate : {blockers[nearest] - kPassOffset, blockers[nearest] + kPassOffset}) {
+        const float c = std::clamp(candidate, -laneLimit, laneLimit);
+        if (std::abs(c - blockers[nearest]) >= kCarWidthGap && std::abs(c - laneNow_) < bestMove) {
+          best = c;
+          bestMove = std::abs(c - laneNow_);
+        }
+      }
+    }
     wantedLane = best;
   }
   // In a hard bend the road's edges come closer on the inside: passing keeps nearer in.
