@@ -164,6 +164,7 @@ struct PhysicsWorld::Impl {
   struct RayBatch {
     struct Compound {
       const btCollisionObject* object;
+      btTransform toLocal;  // world to the body's frame
       std::size_t first;
       std::size_t count;
     };

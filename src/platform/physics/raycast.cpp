@@ -162,24 +162,26 @@ class RayCaster : public btBroadphaseRayCallback {
     std::vector<int>& children = world_.rayChildren;
     const std::size_t first = children.size();
     const btDbvt* tree = compound.getDynamicAabbTree();
-    if (tree != nullptr && tree->m_root != nullptr) {
+    if (tree != nullptr && tree->m_root != nullptr && batched_ && topLevel) {
+      const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(*tree, transform, object);
+      if (cached.count == 0) return;  // no child near any of the batch's rays
+      const btVector3 localFrom = cached.toLocal(from_);
+      const btVector3 localTo = cached.toLocal(to_);
+      btBroadphaseRayCallback& localRay = localRayScratch_;
+      prepareRay(localRay, localFrom, localTo);
+      for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
+        const btDbvtNode* leaf = world_.rayBatch.compoundLeaves[i];
+        if (rayCrosses(*leaf, localRay, localFrom)) children.push_back(leaf->dataAsInt);
+      }
+    } else if (tree != nullptr && tree->m_root != nullptr) {
       const btTransform toLocal = transform.inverse();
       const btVector3 localFrom = toLocal(from_);
       const btVector3 localTo = toLocal(to_);
       btBroadphaseRayCallback& localRay = localRayScratch_;
       prepareRay(localRay, localFrom, localTo);
-      if (batched_ && topLevel) {
-        const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(*tree, toLocal, object);
-        for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
-          const btDbvtNode* leaf = world_.rayBatch.compoundLeaves[i];
-          if (rayCrosses(*leaf, localRay, localFrom)) children.push_back(leaf->dataAsInt);
-        }
-      } else {
-        ChildCollector collector(children);
-        tree->rayTestInternal(tree->m_root, localFrom, localTo, localRay.m_rayDirectionInverse, localRay.m_signs,
-                              localRay.m_lambda_max, btVector3(0, 0, 0), btVector3(0, 0, 0), world_.rayStack,
-                              collector);
-      }
+      ChildCollector collector(children);
+      tree->rayTestInternal(tree->m_root, localFrom, localTo, localRay.m_rayDirectionInverse, localRay.m_signs,
+                            localRay.m_lambda_max, btVector3(0, 0, 0), btVector3(0, 0, 0), world_.rayStack, collector);
     } else {
       for (int i = 0; i < compound.getNumChildShapes(); ++i) children.push_back(i);
     }
@@ -207,12 +209,13 @@ class RayCaster : public btBroadphaseRayCallback {
 
   // The children of a body's compound whose bounds overlap the batch's box, found on the
   // batch's first ray to reach that body.
-  const PhysicsWorld::Impl::RayBatch::Compound& batchedLeaves(const btDbvt& tree, const btTransform& toLocal,
+  const PhysicsWorld::Impl::RayBatch::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
                                                                const btCollisionObject& object) {
     PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
     for (const auto& cached : batch.compounds) {
       if (cached.object == &object) return cached;
     }
+    const btTransform toLocal = transform.inverse();
     btVector3 localMin;
     btVector3 localMax;
     localBox(toLocal, batch.min, batch.max, localMin, localMax);
@@ -222,7 +225,7 @@ class RayCaster : public btBroadphaseRayCallback {
     const std::size_t first = batch.compoundLeaves.size();
     LeafCollector collector(batch.compoundLeaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    batch.compounds.push_back({&object, first, batch.compoundLeaves.size() - first});
+    batch.compounds.push_back({&object, toLocal, first, batch.compoundLeaves.size() - first});
     return batch.compounds.back();
   }
 
