@@ -126,7 +126,7 @@ class FollowCamera : public Behaviour {
 
 // A waypoint's wishes for the driver heading to it: a speed (0 keeps the driver's own),
 // driving backwards to it, and coming to rest on it before going on.
-class Waypoint : public Behaviour {
+class Waypoint final : public Behaviour {
  public:
   static void describe(TypeBuilder<Waypoint>& type);
   float speed = 0.f;
