@@ -19,8 +19,13 @@ std::atomic<std::uint64_t> nextObjectId{1};
 
 void Transform::refreshWorld() const {
   if (!worldDirty_) return;
-  const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.f), localScale_);
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position
+  // last (two full 4x4 products per refresh were most of a moving car's wheel reads).
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.f);
   const bool unscaled = localScale_ == Vec3(1.f);
   if (parent_) {
     parent_->refreshWorld();
