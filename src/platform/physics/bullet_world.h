@@ -156,6 +156,29 @@ struct PhysicsWorld::Impl {
   std::vector<int> rayChildren;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
   std::vector<btCollisionObject*> neighbours;  // wakeNeighbours() scratch
+
+  // A car's wheel rays are cast together: the broadphase, and each compound a ray reaches,
+  // are searched once for the box around all of them, and each ray then tests only the
+  // leaves that search found, with the same slab test and in the same order the full search
+  // would, so that every hit is what a lone ray finds. A ray outside the box searches alone.
+  struct RayBatch {
+    struct Compound {
+      const btCollisionObject* object;
+      btTransform toLocal;  // world to the body's frame
+      std::size_t first;
+      std::size_t count;
+    };
+    bool active = false;
+    btVector3 min{0, 0, 0};
+    btVector3 max{0, 0, 0};
+    std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
+    std::vector<Compound> compounds;        // top-level compounds met so far
+    std::vector<const btDbvtNode*> compoundLeaves;
+  };
+  RayBatch rayBatch;
+  // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch.
+  void beginRayBatch(const btVector3& min, const btVector3& max);
+  void endRayBatch() { rayBatch.active = false; }
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);

@@ -58,6 +58,43 @@ struct ChildCollector : btDbvt::ICollide {
   std::vector<int>& children;
 };
 
+// Collects the leaves of a tree whose bounds overlap a box, in the order a ray search visits them.
+struct LeafCollector : btDbvt::ICollide {
+  explicit LeafCollector(std::vector<const btDbvtNode*>& leaves) : leaves(leaves) {}
+  void Process(const btDbvtNode* leaf) override { leaves.push_back(leaf); }
+  std::vector<const btDbvtNode*>& leaves;
+};
+
+// The test a tree's ray search makes at each node. A leaf that passes has ancestors that
+// pass too (their bounds hold its bounds), so testing the leaves alone finds the same set.
+bool rayCrosses(const btDbvtNode& leaf, const btBroadphaseRayCallback& ray, const btVector3& from) {
+  const btVector3 bounds[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
+  btScalar tmin = 1;
+  return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
+}
+
+bool inside(const btVector3& point, const btVector3& min, const btVector3& max) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(point[axis] >= min[axis] && point[axis] <= max[axis])) return false;
+  }
+  return true;
+}
+
+// Bounds of a world box seen from a body's frame.
+void localBox(const btTransform& toLocal, const btVector3& min, const btVector3& max, btVector3& localMin,
+              btVector3& localMax) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 point = toLocal(btVector3(corner & 1 ? max.x() : min.x(), corner & 2 ? max.y() : min.y(),
+                                              corner & 4 ? max.z() : min.z()));
+    if (corner == 0) {
+      localMin = localMax = point;
+    } else {
+      localMin.setMin(point);
+      localMax.setMax(point);
+    }
+  }
+}
+
 void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
   const btVector3 direction = (to - from).normalized();
   for (int axis = 0; axis < 3; ++axis) {
@@ -72,13 +109,26 @@ class RayCaster : public btBroadphaseRayCallback {
   RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers)
       : world_(world), from_(from), to_(to), ignore_(ignore), hitTriggers_(hitTriggers) {
     prepareRay(*this, from, to);
+    const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
+    batched_ = batch.active && inside(from, batch.min, batch.max) && inside(to, batch.min, batch.max);
+  }
+
+  // Every body the ray may reach: the whole broadphase, or what the batch's search found.
+  void search() {
+    if (!batched_) {
+      world_.broadphase.rayTest(from_, to_, *this);
+      return;
+    }
+    for (const btDbvtNode* leaf : world_.rayBatch.leaves) {
+      if (rayCrosses(*leaf, *this, from_)) process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Body* body = world_.bodyOf(object);
     if (body == nullptr || !world_.rayCanHit(*body, ignore_, hitTriggers_)) return true;
-    testShape(*object->getCollisionShape(), object->getWorldTransform(), *object);
+    testShape(*object->getCollisionShape(), object->getWorldTransform(), *object, true);
     return true;
   }
 
@@ -86,11 +136,12 @@ class RayCaster : public btBroadphaseRayCallback {
   ShapeHit hit;
 
  private:
-  void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object) {
+  void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object,
+                 bool topLevel = false) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
       testBox(static_cast<const btBoxShape&>(shape), transform, object);
     } else if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      testCompound(static_cast<const btCompoundShape&>(shape), transform, object);
+      testCompound(static_cast<const btCompoundShape&>(shape), transform, object, topLevel);
     } else {
       testWithBullet(shape, transform, object);
     }
@@ -106,11 +157,23 @@ class RayCaster : public btBroadphaseRayCallback {
     hitObject = &object;
   }
 
-  void testCompound(const btCompoundShape& compound, const btTransform& transform, const btCollisionObject& object) {
+  void testCompound(const btCompoundShape& compound, const btTransform& transform, const btCollisionObject& object,
+                    bool topLevel) {
     std::vector<int>& children = world_.rayChildren;
     const std::size_t first = children.size();
     const btDbvt* tree = compound.getDynamicAabbTree();
-    if (tree != nullptr && tree->m_root != nullptr) {
+    if (tree != nullptr && tree->m_root != nullptr && batched_ && topLevel) {
+      const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(*tree, transform, object);
+      if (cached.count == 0) return;  // no child near any of the batch's rays
+      const btVector3 localFrom = cached.toLocal(from_);
+      const btVector3 localTo = cached.toLocal(to_);
+      btBroadphaseRayCallback& localRay = localRayScratch_;
+      prepareRay(localRay, localFrom, localTo);
+      for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
+        const btDbvtNode* leaf = world_.rayBatch.compoundLeaves[i];
+        if (rayCrosses(*leaf, localRay, localFrom)) children.push_back(leaf->dataAsInt);
+      }
+    } else if (tree != nullptr && tree->m_root != nullptr) {
       const btTransform toLocal = transform.inverse();
       const btVector3 localFrom = toLocal(from_);
       const btVector3 localTo = toLocal(to_);
@@ -144,6 +207,28 @@ class RayCaster : public btBroadphaseRayCallback {
     hitObject = &object;
   }
 
+  // The children of a body's compound whose bounds overlap the batch's box, found on the
+  // batch's first ray to reach that body.
+  const PhysicsWorld::Impl::RayBatch::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
+                                                               const btCollisionObject& object) {
+    PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
+    for (const auto& cached : batch.compounds) {
+      if (cached.object == &object) return cached;
+    }
+    const btTransform toLocal = transform.inverse();
+    btVector3 localMin;
+    btVector3 localMax;
+    localBox(toLocal, batch.min, batch.max, localMin, localMax);
+    const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    localMin -= margin;
+    localMax += margin;
+    const std::size_t first = batch.compoundLeaves.size();
+    LeafCollector collector(batch.compoundLeaves);
+    tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
+    batch.compounds.push_back({&object, toLocal, first, batch.compoundLeaves.size() - first});
+    return batch.compounds.back();
+  }
+
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
   struct LocalRay : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy*) override { return false; }
@@ -154,17 +239,33 @@ class RayCaster : public btBroadphaseRayCallback {
   btVector3 to_;
   BodyId ignore_;
   bool hitTriggers_;
+  bool batched_ = false;
   LocalRay localRayScratch_;
 };
 
 }  // namespace
+
+void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max) {
+  // Bounds are searched a little wider than the rays may go, so that rounding at the box's
+  // faces cannot drop a leaf a ray touches.
+  const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+  rayBatch.active = true;
+  rayBatch.min = min;
+  rayBatch.max = max;
+  rayBatch.leaves.clear();
+  rayBatch.compounds.clear();
+  rayBatch.compoundLeaves.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
+  LeafCollector collector(rayBatch.leaves);
+  for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+}
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,
                                                       bool hitTriggers) {
   const btScalar length = (to - from).length();
   if (!(length > 0)) return std::nullopt;
   RayCaster caster(*this, from, to, ignore, hitTriggers);
-  broadphase.rayTest(from, to, caster);
+  caster.search();
   if (caster.hitObject == nullptr) return std::nullopt;
   RaycastHit hit;
   hit.point = toGlm(from.lerp(to, caster.hit.fraction));

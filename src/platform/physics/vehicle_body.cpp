@@ -88,8 +88,35 @@ class VehicleAction {
 
   void castAndPush(const Body& body) {
     raycaster.grounds.clear();
+    beginWheelRays(body);
     vehicle.updateVehicle(kFixedStep);
+    world->endRayBatch();
     for (std::size_t i = 0; i < wheels.size(); ++i) readWheel(i, body);
+  }
+
+  // The box around where this step's wheel rays will go, as Bullet casts them: from each
+  // wheel's mount along its suspension, rest length and radius long. Should a ray stray
+  // outside (nothing here moves the chassis first), it simply searches the world alone.
+  void beginWheelRays(const Body& body) {
+    const btTransform& chassisTransform = body.rigid->getCenterOfMassTransform();
+    btVector3 min(0, 0, 0);
+    btVector3 max(0, 0, 0);
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+      const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+      const btVector3 from = chassisTransform * wheel.m_chassisConnectionPointCS;
+      const btVector3 to = from + chassisTransform.getBasis() * wheel.m_wheelDirectionCS *
+                                      (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+      if (i == 0) {
+        min = max = from;
+      } else {
+        min.setMin(from);
+        max.setMax(from);
+      }
+      min.setMin(to);
+      max.setMax(to);
+    }
+    const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    world->beginRayBatch(min - slack, max + slack);
   }
 
   // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
