@@ -57,7 +57,7 @@ class Shots {
     GameObject* panel = elementOf(manager_.instructionPanels, k_, "GameManager.instructionPanels");
     if (!panel) return;
     show(panel);
-    Time::setTimeScale(0.f);
+    manager_.freezeUnderPanel();
   }
   void brief() const {
     showBriefing();

@@ -139,7 +139,11 @@ Sequence player::lvl6_1() {
   // As with the intros' briefings: no panel, nothing to unfreeze the game with.
   if (inspanel6_2) {
     show(inspanel6_2);
-    Time::setTimeScale(0.f);
+    if (mnger) {
+      mnger->freezeUnderPanel();
+    } else {
+      Time::setTimeScale(0.f);
+    }
   }
   co_await wait(15.0);  // frozen until the second briefing is dismissed
   hide(cutscene);       // the root shown above, so nothing of it outlives the scene

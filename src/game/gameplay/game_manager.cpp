@@ -261,6 +261,10 @@ bool GameManager::decideOutcome(bool won) {
   return true;
 }
 
+void GameManager::freezeUnderPanel() {
+  if (!leaving_) Time::setTimeScale(0.f);
+}
+
 bool GameManager::startLeaving() {
   if (leaving_) return false;
   leaving_ = true;
@@ -385,7 +389,7 @@ Sequence GameManager::levelFailed() {
   hide(pausebtan);
   co_await wait(2.0);
   show(failPanel);
-  Time::setTimeScale(0.f);
+  freezeUnderPanel();
   AudioListener::setVolume(0.f);
   if (policesiren) policesiren->pause();
 }

@@ -48,6 +48,11 @@ class GameManager : public platform::Behaviour {
   bool decideOutcome(bool won);
   bool outcomeDecided() const { return outcome_ != Outcome::Undecided; }
 
+  // Freezes the world under a panel (a briefing, a fail panel), unless the player is already
+  // leaving the level: the way out waits a second of game time, and a freeze then would leave
+  // the loading cover up for ever.
+  void freezeUnderPanel();
+
   // Timed sequences.
   platform::Sequence level();
   platform::Sequence restartm();

@@ -224,7 +224,11 @@ Sequence player::LevelFailed() {
   }
   co_await wait(1.0);
   show(failpanelpark);
-  platform::Time::setTimeScale(0.f);
+  if (mnger) {
+    mnger->freezeUnderPanel();
+  } else {
+    platform::Time::setTimeScale(0.f);
+  }
 }
 
 // ---- Helpers ----

@@ -66,6 +66,9 @@ class SceneFileBuilder {
     }
     for (const auto& [key, value] : root.items()) {
       if (key != "objects" && key != "name" && key != "about") fail(file, "", "unknown key \"" + key + "\"");
+      if ((key == "name" || key == "about") && !value.is_string()) {
+        fail(file, "", "\"" + key + "\" must be a string, got " + scenejson::shortText(value));
+      }
     }
     const json* objects = root.contains("objects") ? &root["objects"] : nullptr;
     if (!objects || !objects->is_array()) {

@@ -95,6 +95,7 @@ std::vector<Malformed> malformedFiles() {
       {"BindingTargetIsANumber", buttonScene(R"({ "target": 3, "operation": "open" })"), {},
        {"/A: Button.onClick: element 0: expected"}},
       {"ObjectsIsAnObject", R"({ "objects": { "name": "A" } })", {}, {"\"objects\" must be a list"}},
+      {"SceneNameIsAList", R"({ "name": [1, 2, 3], "objects": [] })", {}, {"\"name\" must be a string"}},
       {"ChildIsANumber", R"({ "objects": [ { "name": "A", "children": [ 5 ] } ] })", {},
        {"/A: an object must be a JSON object"}},
       {"PrefabIsANumber", R"({ "objects": [ { "name": "A", "prefab": 5 } ] })", {}, {"\"prefab\" must be"}},
