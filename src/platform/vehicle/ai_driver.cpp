@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "platform/vehicle/ground_plane.h"
 
 namespace platform {
 namespace {
@@ -17,16 +18,6 @@ constexpr float kMinReverseLookAhead = 2.5f;
 constexpr float kLongestCornerLeg = 12.f;  // a corner's radius is judged from legs this long at most
 constexpr int kRoadWatchEvery = 5;         // fixed steps between looks at what the wheels stand on
 
-Vec3 flat(Vec3 v) {
-  v.y = 0.f;
-  return v;
-}
-
-Vec3 flatDirection(const Vec3& v, const Vec3& fallback) {
-  const Vec3 f = flat(v);
-  const float length = glm::length(f);
-  return length > 1e-4f ? f / length : fallback;
-}
 
 float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(glm::dot(in, out), -1.f, 1.f)); }
 
@@ -34,7 +25,7 @@ float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(g
 
 bool AIDriver::finished() const { return finished_; }
 
-Vec3 AIDriver::point(int index) const { return flat(route[static_cast<std::size_t>(index)]->position()); }
+Vec3 AIDriver::point(int index) const { return ground::flat(route[static_cast<std::size_t>(index)]->position()); }
 
 const Waypoint* AIDriver::infoAt(int index) const {
   return route[static_cast<std::size_t>(index)]->gameObject().getComponent<Waypoint>();
@@ -106,8 +97,8 @@ void AIDriver::advancePassed(const Vec3& rearAxle, const Vec3& centre) {
 
 void AIDriver::restartFromNearest() {
   if (!ready()) return;
-  const Vec3 centre = flat(transform().position());
-  const Vec3 forward = flatDirection(transform().forward(), Vec3(0.f, 0.f, -1.f));
+  const Vec3 centre = ground::flat(transform().position());
+  const Vec3 forward = ground::direction(transform().forward(), Vec3(0.f, 0.f, -1.f));
   int best = 0;
   float bestDistance = std::numeric_limits<float>::max();
   for (int i = 0; i < static_cast<int>(route.size()); ++i) {
@@ -128,7 +119,7 @@ void AIDriver::restartFromNearest() {
 
 void AIDriver::OnEnable() {
   // Taking the wheel again: from where the car is now to the waypoint it was heading for.
-  if (started_) segmentStart_ = flat(transform().position());
+  if (started_) segmentStart_ = ground::flat(transform().position());
 }
 
 void AIDriver::OnDisable() {
@@ -139,7 +130,7 @@ void AIDriver::FixedUpdate() {
   if (!ready()) return;
   if (!started_) {
     nextWaypoint = std::clamp(nextWaypoint, 0, static_cast<int>(route.size()) - 1);
-    segmentStart_ = flat(transform().position());
+    segmentStart_ = ground::flat(transform().position());
     started_ = true;
   }
   nextWaypoint = std::clamp(nextWaypoint, 0, static_cast<int>(route.size()) - 1);
@@ -165,9 +156,9 @@ void AIDriver::watchRoad() {
 // curves to the same side whichever way the car rolls, so the same angle serves in reverse.
 float AIDriver::steerToward(const Vec3& target, float speed, float& angle) const {
   const bool reverse = reversesTo(nextWaypoint);
-  const Vec3 rearAxle = flat(controller_->rearAxle());
-  const Vec3 forward = flatDirection(transform().forward(), Vec3(0.f, 0.f, -1.f));
-  const Vec3 right = flatDirection(transform().right(), Vec3(1.f, 0.f, 0.f));
+  const Vec3 rearAxle = ground::flat(controller_->rearAxle());
+  const Vec3 forward = ground::direction(transform().forward(), Vec3(0.f, 0.f, -1.f));
+  const Vec3 right = ground::direction(transform().right(), Vec3(1.f, 0.f, 0.f));
   const Vec3 toTarget = target - rearAxle;
   const float sideways = glm::dot(toTarget, right);
   const float distanceSquared = std::max(glm::dot(toTarget, toTarget), 0.25f);
@@ -184,7 +175,7 @@ float AIDriver::steerToward(const Vec3& target, float speed, float& angle) const
 // sight, and the distance to the next stop point.
 AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) const {
   const bool reverse = reversesTo(nextWaypoint);
-  const Vec3 fallback = flatDirection(transform().forward(), Vec3(0.f, 0.f, -1.f)) * (reverse ? -1.f : 1.f);
+  const Vec3 fallback = ground::direction(transform().forward(), Vec3(0.f, 0.f, -1.f)) * (reverse ? -1.f : 1.f);
   const Vec3 leg = point(nextWaypoint) - segmentStart_;
   const float legLength = glm::length(leg);
   const float along =
@@ -197,7 +188,7 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
   ahead.speedLimit = speedFor(nextWaypoint);
   bool aimed = false;
   Vec3 from = segmentStart_ + leg * along;
-  Vec3 direction = flatDirection(leg, fallback);
+  Vec3 direction = ground::direction(leg, fallback);
   Vec3 legFrom = segmentStart_;
   float covered = 0.f;  // metres from the rear axle's place to `from`
   int index = nextWaypoint;
@@ -242,8 +233,8 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
 // half a wheelbase ahead of it backing.
 float AIDriver::distanceToStopPoint(const Ahead& ahead, bool reverse) const {
   if (stopsAt(nextWaypoint)) {
-    const Vec3 legDirection = flatDirection(point(nextWaypoint) - segmentStart_, Vec3(0.f));
-    const Vec3 toPoint = point(nextWaypoint) - flat(transform().position());
+    const Vec3 legDirection = ground::direction(point(nextWaypoint) - segmentStart_, Vec3(0.f));
+    const Vec3 toPoint = point(nextWaypoint) - ground::flat(transform().position());
     if (glm::length(legDirection) > 0.f) return glm::dot(toPoint, legDirection);
     return glm::length(toPoint);
   }
@@ -254,8 +245,8 @@ float AIDriver::distanceToStopPoint(const Ahead& ahead, bool reverse) const {
 DriveInput AIDriver::drive() {
   DriveInput recovery;
   if (recovering(controller_->forwardSpeed(), recovery)) return recovery;
-  const Vec3 rearAxle = flat(controller_->rearAxle());
-  advancePassed(rearAxle, flat(transform().position()));
+  const Vec3 rearAxle = ground::flat(controller_->rearAxle());
+  advancePassed(rearAxle, ground::flat(transform().position()));
   if (finished_) return {0.f, 0.f, 1.f};
 
   const bool reverse = reversesTo(nextWaypoint);

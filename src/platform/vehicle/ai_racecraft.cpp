@@ -6,6 +6,7 @@
 
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "platform/vehicle/ground_plane.h"
 
 namespace platform {
 namespace {
@@ -24,25 +25,15 @@ constexpr float kStuckRoom = 1.5f;       // metres an edging car stays within...
 constexpr float kEdgingSeconds = 4.f;    // ... for this long
 constexpr float kBackingSeconds = 1.3f;
 
-Vec3 flatOf(Vec3 v) {
-  v.y = 0.f;
-  return v;
-}
-
-Vec3 flatUnit(const Vec3& v, const Vec3& fallback) {
-  const Vec3 f = flatOf(v);
-  const float length = glm::length(f);
-  return length > 1e-4f ? f / length : fallback;
-}
 
 }  // namespace
 
 void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
   if (lane == 0.f && others.empty()) return;
   const float dt = static_cast<float>(kFixedStepSeconds);
-  const Vec3 centre = flatOf(transform().position());
-  const Vec3 forward = flatUnit(transform().forward(), Vec3(0.f, 0.f, -1.f));
-  const Vec3 right = flatUnit(transform().right(), Vec3(1.f, 0.f, 0.f));
+  const Vec3 centre = ground::flat(transform().position());
+  const Vec3 forward = ground::direction(transform().forward(), Vec3(0.f, 0.f, -1.f));
+  const Vec3 right = ground::direction(transform().right(), Vec3(1.f, 0.f, 0.f));
 
   // Where the route bends hard the lanes close up, so nobody is pushed into a kerb.
   float wantedLane = lane;
@@ -57,11 +48,11 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
   float besideShift = 0.f;
   for (const Transform* other : others) {
     if (!other || other == &transform() || !other->gameObject().activeInHierarchy()) continue;
-    const Vec3 offset = flatOf(other->position()) - centre;
+    const Vec3 offset = ground::flat(other->position()) - centre;
     const float along = glm::dot(offset, forward);
     const float side = glm::dot(offset, right);
     const RigidBody* body = other->gameObject().getComponent<RigidBody>();
-    const float otherSpeed = body ? glm::dot(flatOf(body->velocity()), forward) : 0.f;
+    const float otherSpeed = body ? glm::dot(ground::flat(body->velocity()), forward) : 0.f;
     if (along > 0.f && along < 6.f + std::max(speed, 0.f) * 1.1f && speed - otherSpeed > -0.5f &&
         blockerCount < kMaxBlockers) {
       blockers[blockerCount] = laneNow_ + side;
@@ -129,7 +120,7 @@ void AIDriver::keepRacingLane(Ahead& ahead, const Vec3& rearAxle, float speed) {
     ahead.speedLimit = std::min(ahead.speedLimit, std::max(blockerSpeed[i] + 0.6f * gap, crawl));
   }
 
-  const Vec3 toTarget = flatUnit(ahead.target - rearAxle, forward);
+  const Vec3 toTarget = ground::direction(ahead.target - rearAxle, forward);
   const Vec3 across(-toTarget.z, 0.f, toTarget.x);  // to the right of the way to the target
   ahead.target += across * laneNow_;
 }
@@ -145,14 +136,14 @@ bool AIDriver::recovering(float speed, DriveInput& input) {
     if (backingFor_ <= 0.f) {
       stuckFor_ = 0.f;
       // On from here to the waypoint it was heading for, as when it takes the wheel again.
-      segmentStart_ = flatOf(transform().position());
+      segmentStart_ = ground::flat(transform().position());
     }
     return true;
   }
   // Getting nowhere anywhere but on a stop point is being held up, whether it pushes on a
   // wall, waits nose to tail behind a car that does not move, or edges to and fro.
   stuckFor_ = !arriving_ && std::abs(speed) < kStuckSpeed ? stuckFor_ + dt : 0.f;
-  const Vec3 at = flatOf(transform().position());
+  const Vec3 at = ground::flat(transform().position());
   if (arriving_ || glm::length(at - stuckAnchor_) > kStuckRoom) {
     stuckAnchor_ = at;
     edgingFor_ = 0.f;

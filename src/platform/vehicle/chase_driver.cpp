@@ -3,6 +3,7 @@
 
 #include "platform/physics/physics.h"
 #include "platform/vehicle/chase.h"
+#include "platform/vehicle/ground_plane.h"
 
 namespace platform {
 namespace {
@@ -10,10 +11,6 @@ namespace {
 constexpr float kEyeHeight = 0.9f;   // metres above each car's origin the sight line runs
 constexpr int kLookEvery = 3;        // fixed steps between two looks for the quarry
 
-Vec3 flat(Vec3 v) {
-  v.y = 0.f;
-  return v;
-}
 
 bool isOrBelow(const GameObject* object, const GameObject& root) {
   for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
@@ -53,11 +50,11 @@ bool ChaseDriver::ready() {
 bool ChaseDriver::inSight() const {
   const Vec3 from = transform().position() + Vec3(0.f, kEyeHeight, 0.f);
   const Vec3 to = quarry->position() + Vec3(0.f, kEyeHeight, 0.f);
-  const Vec3 gap = flat(to - from);
+  const Vec3 gap = ground::flat(to - from);
   const float distance = glm::length(gap);
   if (distance > ramRange) return false;
   if (distance > 1e-3f) {
-    const Vec3 forward = flat(transform().forward());
+    const Vec3 forward = ground::flat(transform().forward());
     const float cosine = glm::dot(forward, gap) / (std::max(glm::length(forward), 1e-4f) * distance);
     if (cosine < std::cos(glm::radians(ramCone))) return false;
   }
@@ -68,12 +65,12 @@ bool ChaseDriver::inSight() const {
 // Pure pursuit of a point a little ahead of the quarry: flat out, but no faster than the
 // arc to it can be driven, so a quarry round a bend does not draw the car into the kerb.
 DriveInput ChaseDriver::ram() const {
-  const Vec3 rearAxle = flat(controller_->rearAxle());
-  const Vec3 at = flat(quarry->position());
+  const Vec3 rearAxle = ground::flat(controller_->rearAxle());
+  const Vec3 at = ground::flat(quarry->position());
   const float gap = glm::length(at - rearAxle);
-  const Vec3 target = at + flat(quarry->forward()) * (gap * aimAhead);
+  const Vec3 target = at + ground::flat(quarry->forward()) * (gap * aimAhead);
   const Vec3 toTarget = target - rearAxle;
-  const Vec3 right = flat(transform().right());
+  const Vec3 right = ground::flat(transform().right());
   const float sideways = glm::dot(toTarget, right);
   const float distanceSquared = std::max(glm::dot(toTarget, toTarget), 0.25f);
   const float angle = glm::degrees(std::atan(2.f * controller_->wheelbase() * sideways / distanceSquared));
