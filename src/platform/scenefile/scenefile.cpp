@@ -1,6 +1,7 @@
 #include "platform/scenefile/scenefile.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,11 @@ constexpr int kMaxObjectDepth = 64;
 // The whole scene with every prefab expanded: the gameplay scene builds about 17,000 (all its
 // levels); a scene past this is a runaway, such as prefabs that each use the next ten times.
 constexpr std::size_t kMaxObjects = 100000;
+// A prefab file up to this size stays parsed for the whole load, since small ones (a cone, a
+// block of houses) are used hundreds of times. A larger one (a whole level) is used once: its
+// parsed tree, several times its text, is let go as soon as its objects are built, so that the
+// trees of all levels are never held at once.
+constexpr std::size_t kKeptPrefabText = 24 * 1024;
 
 const char* const kIntRange = " from -2147483648 to 2147483647";
 
@@ -99,7 +105,7 @@ class SceneFileBuilder {
   struct PendingReference {
     Behaviour* component;
     const FieldInfo* field;
-    const json* value;
+    json value;  // a copy: the tree it came from may be let go before references resolve
     fs::path file;
     std::string where;  // the component's object path
   };
@@ -134,7 +140,8 @@ class SceneFileBuilder {
     return objectPath + ": " + component.type().name + "." + fieldName;
   }
 
-  const json* prefab(const std::string& name, const fs::path& fromFile, const std::string& where, fs::path& prefabFile) {
+  std::shared_ptr<const json> prefab(const std::string& name, const fs::path& fromFile, const std::string& where,
+                                     fs::path& prefabFile) {
     if (!scenejson::isAssetName(name)) {
       fail(fromFile, where, "prefab name \"" + name + "\" must stay inside the assets folder (plain names, no \"..\", "
                             "no absolute path)");
@@ -142,7 +149,7 @@ class SceneFileBuilder {
     }
     prefabFile = assetRoot() / "prefabs" / (name + ".json");
     auto cached = prefabs_.find(prefabFile.string());
-    if (cached != prefabs_.end()) return &cached->second;
+    if (cached != prefabs_.end()) return cached->second;
     std::optional<std::string> text = readAsset(prefabFile);
     if (!text) {
       fail(fromFile, where, "prefab \"" + name + "\" not found (" + prefabFile.string() + ")");
@@ -157,7 +164,9 @@ class SceneFileBuilder {
       fail(prefabFile, "", "a prefab file holds one object");
       return nullptr;
     }
-    return &(prefabs_[prefabFile.string()] = std::move(parsed.value));
+    auto tree = std::make_shared<const json>(std::move(parsed.value));
+    if (text->size() <= kKeptPrefabText) prefabs_[prefabFile.string()] = tree;
+    return tree;
   }
 
   // The prefabs being expanded around the current object, outermost first, as "a > b > a".
@@ -234,7 +243,7 @@ class SceneFileBuilder {
         return nullptr;
       }
       fs::path prefabFile;
-      const json* prefabDesc = prefab(prefabName, file, guessPath, prefabFile);
+      const std::shared_ptr<const json> prefabDesc = prefab(prefabName, file, guessPath, prefabFile);
       if (!prefabDesc) return nullptr;
       openPrefabs_.push_back(prefabName);
       object = buildObject(*prefabDesc, parent, parentPath, prefabFile, prefabDepth + 1, objectDepth);
@@ -355,7 +364,7 @@ class SceneFileBuilder {
         continue;
       }
       if (holdsReferences(field->type)) {
-        references_.push_back({component, field, &value, file, where});
+        references_.push_back({component, field, value, file, where});
         continue;
       }
       std::string problem;
@@ -371,7 +380,7 @@ class SceneFileBuilder {
   void resolveReferences() {
     for (const PendingReference& ref : references_) {
       std::string problem;
-      Value converted = toValue(*ref.value, ref.field->type, &ref.component->gameObject(), problem);
+      Value converted = toValue(ref.value, ref.field->type, &ref.component->gameObject(), problem);
       if (!problem.empty()) {
         fail(ref.file, fieldWhere(ref.where, *ref.component, ref.field->name), problem);
         continue;
@@ -550,7 +559,7 @@ class SceneFileBuilder {
   LoadProgress* progress_;
   std::vector<std::string> errors_;
   std::vector<PendingReference> references_;
-  std::map<std::string, json> prefabs_;
+  std::map<std::string, std::shared_ptr<const json>> prefabs_;
   std::vector<std::string> openPrefabs_;
   fs::path sceneFile_;
   std::size_t objectCount_ = 0;
@@ -572,6 +581,7 @@ SceneFileResult loadSceneFile(const std::filesystem::path& file, const std::stri
     result.error = file.string() + ": " + parsed.error;
     return result;
   }
+  text.reset();  // the parsed tree holds all of it from here on
   if (progress) progress->report(0.3f);
   auto scene = std::make_unique<Scene>(sceneName);
   SceneFileBuilder builder(*scene, progress);
