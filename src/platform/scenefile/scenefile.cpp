@@ -64,7 +64,9 @@ class SceneFileBuilder {
  public:
   SceneFileBuilder(Scene& scene, LoadProgress* progress) : scene_(scene), progress_(progress) {}
 
-  void build(const json& root, const fs::path& file) {
+  // `root` is used up: each top-level object's description is let go once its objects are
+  // built (references keep copies of what they still need).
+  void build(json& root, const fs::path& file) {
     sceneFile_ = file;
     if (!root.is_object()) {
       fail(file, "", "a scene file holds one JSON object with \"objects\"");
@@ -76,7 +78,7 @@ class SceneFileBuilder {
         fail(file, "", "\"" + key + "\" must be a string, got " + scenejson::shortText(value));
       }
     }
-    const json* objects = root.contains("objects") ? &root["objects"] : nullptr;
+    json* objects = root.contains("objects") ? &root["objects"] : nullptr;
     if (!objects || !objects->is_array()) {
       fail(file, "", "\"objects\" must be a list of objects");
       return;
@@ -84,6 +86,7 @@ class SceneFileBuilder {
     const std::size_t count = objects->size();
     for (std::size_t i = 0; i < count && !tooManyObjects_; ++i) {
       buildObject((*objects)[i], nullptr, "", file, 0, 0);
+      (*objects)[i] = nullptr;
       report(0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(count));
     }
     resolveReferences();
