@@ -85,7 +85,7 @@ class SceneFileBuilder {
     }
     const std::size_t count = objects->size();
     for (std::size_t i = 0; i < count && !tooManyObjects_; ++i) {
-      buildObject((*objects)[i], nullptr, "", file, 0, 0);
+      buildObject((*objects)[i], nullptr, "", file, 0, 0, nullptr, true);
       (*objects)[i] = nullptr;
       report(0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(count));
     }
@@ -143,7 +143,7 @@ class SceneFileBuilder {
     return objectPath + ": " + component.type().name + "." + fieldName;
   }
 
-  std::shared_ptr<const json> prefab(const std::string& name, const fs::path& fromFile, const std::string& where,
+  std::shared_ptr<json> prefab(const std::string& name, const fs::path& fromFile, const std::string& where,
                                      fs::path& prefabFile) {
     if (!scenejson::isAssetName(name)) {
       fail(fromFile, where, "prefab name \"" + name + "\" must stay inside the assets folder (plain names, no \"..\", "
@@ -167,7 +167,7 @@ class SceneFileBuilder {
       fail(prefabFile, "", "a prefab file holds one object");
       return nullptr;
     }
-    auto tree = std::make_shared<const json>(std::move(parsed.value));
+    auto tree = std::make_shared<json>(std::move(parsed.value));
     if (text->size() <= kKeptPrefabText) prefabs_[prefabFile.string()] = tree;
     return tree;
   }
@@ -195,8 +195,10 @@ class SceneFileBuilder {
   // `existing`: a child that a prefab made, which this description adds to or overrides.
   // `parentPath` is the parent's object path, handed down rather than built again from the
   // ancestors for every object, so that loading stays linear in the number of objects.
+  // `disposable`: `desc` is read only this once (the scene's own tree, or a prefab that is not
+  // kept), so each child's description is let go as soon as that child is built.
   GameObject* buildObject(const json& desc, Transform* parent, const std::string& parentPath, const fs::path& file,
-                          int prefabDepth, int objectDepth, GameObject* existing = nullptr) {
+                          int prefabDepth, int objectDepth, GameObject* existing = nullptr, bool disposable = false) {
     if (tooManyObjects_) return nullptr;
     if (!desc.is_object()) {
       fail(file, parentPath, "an object must be a JSON object");
@@ -246,10 +248,11 @@ class SceneFileBuilder {
         return nullptr;
       }
       fs::path prefabFile;
-      const std::shared_ptr<const json> prefabDesc = prefab(prefabName, file, guessPath, prefabFile);
+      const std::shared_ptr<json> prefabDesc = prefab(prefabName, file, guessPath, prefabFile);
       if (!prefabDesc) return nullptr;
       openPrefabs_.push_back(prefabName);
-      object = buildObject(*prefabDesc, parent, parentPath, prefabFile, prefabDepth + 1, objectDepth);
+      object = buildObject(*prefabDesc, parent, parentPath, prefabFile, prefabDepth + 1, objectDepth, nullptr,
+                           prefabDesc.use_count() == 1);
       openPrefabs_.pop_back();
       if (!object) return nullptr;
       for (const auto& c : object->components()) fromPrefab.push_back(c.get());
@@ -309,7 +312,9 @@ class SceneFileBuilder {
             const auto found = made.find(child["name"].get<std::string>());
             if (found != made.end()) match = found->second;
           }
-          buildObject(child, &object->transform(), where, file, prefabDepth, objectDepth + 1, match);
+          buildObject(child, &object->transform(), where, file, prefabDepth, objectDepth + 1, match, disposable);
+          // Every tree is built mutable (see prefab() and loadSceneFile()); only the reading is const.
+          if (disposable) const_cast<json&>(child) = nullptr;
         }
       }
     }
@@ -562,7 +567,7 @@ class SceneFileBuilder {
   LoadProgress* progress_;
   std::vector<std::string> errors_;
   std::vector<PendingReference> references_;
-  std::map<std::string, std::shared_ptr<const json>> prefabs_;
+  std::map<std::string, std::shared_ptr<json>> prefabs_;
   std::vector<std::string> openPrefabs_;
   fs::path sceneFile_;
   std::size_t objectCount_ = 0;
