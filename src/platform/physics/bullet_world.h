@@ -133,9 +133,19 @@ struct PhysicsWorld::Impl {
   bool wasTouching(const TouchingPair& pair) const;
   glm::vec3 velocityBeforeStep(BodyId id, const glm::vec3& point) const;
 
+  // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms, written through
+  // (so resident) when made: about 3.5 MB. A level keeps a few dozen pairs touching at once;
+  // past the pool Bullet takes more from the heap, so a crowded scene still works.
+  static btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   // Declared in the order Bullet needs them torn down in reverse: the world goes first,
   // while the bodies, broadphase and dispatcher it refers to still exist.
-  btDefaultCollisionConfiguration collisionConfig;
+  btDefaultCollisionConfiguration collisionConfig{smallPools()};
   btCollisionDispatcher dispatcher{&collisionConfig};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
