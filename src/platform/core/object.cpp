@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,6 +14,21 @@ namespace platform {
 namespace {
 
 std::atomic<std::uint64_t> nextObjectId{1};
+
+// Scenes load on a worker thread while the live one runs, so interning takes a lock; the
+// strings themselves never move or change once in the set, so reading a tag needs none.
+// The set is never freed: objects torn down at exit may still read their tags.
+const std::string* internTag(std::string tag) {
+  static std::mutex* const lock = new std::mutex;
+  static auto* const tags = new std::unordered_set<std::string>;
+  std::lock_guard<std::mutex> hold(*lock);
+  return &*tags->insert(std::move(tag)).first;
+}
+
+const std::string* noTag() {
+  static const std::string* const none = internTag(std::string());
+  return none;
+}
 
 }  // namespace
 
@@ -178,7 +195,9 @@ void Behaviour::removeSelf() {
 // ---- GameObject ----
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), id_(nextObjectId.fetch_add(1)), transform_(*this) {}
+    : scene_(&scene), name_(std::move(name)), tag_(noTag()), id_(nextObjectId.fetch_add(1)), transform_(*this) {}
+
+void GameObject::setTag(std::string tag) { tag_ = internTag(std::move(tag)); }
 
 GameObject::~GameObject() = default;
 

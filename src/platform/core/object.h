@@ -157,8 +157,8 @@ class GameObject {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  const std::string& tag() const { return *tag_; }
+  void setTag(std::string tag);
   std::uint64_t id() const { return id_; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -216,7 +216,9 @@ class GameObject {
 
   Scene* scene_;
   std::string name_;
-  std::string tag_;
+  // A scene holds thousands of objects and a handful of tags, most objects none: each
+  // distinct tag is kept once for the process and objects point at it.
+  const std::string* tag_;
   std::uint64_t id_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // false until its scene goes live
