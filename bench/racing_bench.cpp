@@ -5,22 +5,17 @@
 // short races).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "app/program.h"
 #include "game/gameplay/game_manager.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
 #include "game/racing/race_start.h"
-#include "platform/ads/ads.h"
 #include "platform/core/core.h"
-#include "platform/device/device.h"
 #include "platform/scenefile/scenefile.h"
-#include "platform/store/store.h"
 #include "platform/vehicle/vehicle.h"
+#include "game_services.h"
 
 namespace {
 
@@ -30,26 +25,10 @@ using platform::Engine;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kRacingSeconds = 60.0;
 
-fs::path assetFolder() {
-  if (const char* env = std::getenv("SD_ASSETS"); env && *env) return env;
-  return fs::path(__FILE__).parent_path().parent_path() / "assets";
-}
+using bench_support::assetFolder;
 
-struct Services {
-  Services() : store(fs::temp_directory_path() / ("sd_racing_bench_" + std::to_string(::getpid()) + ".sqlite")) {
-    app::registerAllTypes();
-    platform::setAssetRoot(assetFolder());
-    platform::services().setSettings(&store);
-    platform::services().setAds(&ads);
-    platform::services().setDevice(&device);
-  }
-  platform::SettingsStore store;
-  platform::NoAds ads;
-  platform::HeadlessDevice device;
-};
-
-Services& services() {
-  static Services s;
+bench_support::GameServices& services() {
+  static bench_support::GameServices s("racing_bench");
   return s;
 }
 
