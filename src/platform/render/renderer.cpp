@@ -40,7 +40,22 @@ struct Batch {
   std::size_t count = 0;
 };
 
+// Where an instance comes in the solid pass: floors by their top, highest first, then
+// everything nearest first.
+struct DrawOrder {
+  float belowTop;  // minus the top's height for floors, 0 for the rest
+  float nearSide;
+  std::size_t index;
+  bool operator<(const DrawOrder& other) const {
+    if (belowTop != other.belowTop) return belowTop < other.belowTop;
+    if (nearSide != other.nearSide) return nearSide < other.nearSide;
+    return index < other.index;
+  }
+};
+
 constexpr float kShadowLift = 0.03f;  // keeps the disc off the ground it lies on
+constexpr float kFloorUpright = 0.95f;  // its up axis within about 18 degrees of straight up
+constexpr float kFloorThinness = 0.25f;  // at most this thick for its narrower width
 
 MeshInstance makeInstance(const glm::mat4& model, const glm::vec4& colour, Shading shading) {
   MeshInstance instance;
@@ -50,6 +65,23 @@ MeshInstance makeInstance(const glm::mat4& model, const glm::vec4& colour, Shadi
   instance.normalMatrix[0].w = shading == Shading::Unlit ? 1.0f : 0.0f;
   instance.colour = colour;
   return instance;
+}
+
+// A level slab much wider than it is thick (the ground, a road, a parking mark): things stand
+// on it and hide it, while it hides little. `top` is the height of its upper face.
+bool isFloor(MeshKind mesh, const MeshInstance& instance, float& top) {
+  if (mesh != MeshKind::Box && mesh != MeshKind::Plane) return false;
+  const glm::vec3 up(instance.model[1]);
+  const float thickness = glm::length(up);
+  const float width = std::min(glm::length(glm::vec3(instance.model[0])), glm::length(glm::vec3(instance.model[2])));
+  if (mesh == MeshKind::Plane) {
+    if (thickness <= 0.0f || up.y < kFloorUpright * thickness) return false;
+    top = instance.model[3].y;
+    return true;
+  }
+  if (thickness <= 0.0f || up.y < kFloorUpright * thickness || thickness > kFloorThinness * width) return false;
+  top = instance.model[3].y + 0.5f * up.y;
+  return true;
 }
 
 glm::vec3 centreOf(const MeshInstance& instance) { return glm::vec3(instance.model[3]); }
@@ -94,9 +126,11 @@ struct Renderer::State {
   std::vector<ShadowInstance> shadows;
   // Rebuilt every pass from the lists above; kept to reuse their memory.
   std::vector<MeshInstance> staging;
-  std::array<Batch, kMeshKindCount> solidBatches{};
+  std::array<Batch, kMeshKindCount> standingBatches{};
+  std::array<Batch, kMeshKindCount> floorBatches{};
   std::vector<std::size_t> visibleSeeThrough;
-  std::vector<std::pair<float, std::size_t>> nearestFirst;  // gatherVisible() scratch
+  std::array<std::vector<DrawOrder>, kMeshKindCount> standingOrder;  // gatherVisible() scratch
+  std::array<std::vector<DrawOrder>, kMeshKindCount> floorOrder;
   std::vector<ShadowInstance> visibleShadows;
 
   ~State();
@@ -104,8 +138,10 @@ struct Renderer::State {
   void createShadowGeometry();
   bool visible(const Frustum& frustum, MeshKind mesh, const MeshInstance& instance) const;
   void gatherVisible(const Frustum& frustum);
+  void stage(std::vector<DrawOrder>& order, int kind, Batch& batch);
   void setMeshUniforms(const glm::mat4& viewProjection) const;
   void setFogRange(const ShaderProgram& program) const;
+  void drawBatch(int kind, const Batch& batch);
   void drawSolid();
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
@@ -159,26 +195,33 @@ bool Renderer::State::visible(const Frustum& frustum, MeshKind mesh, const MeshI
   return frustum.intersectsSphere(centreOf(instance), meshes[std::size_t(mesh)].boundingRadius * largestScale(instance));
 }
 
-// Lays out this pass's instance buffer: each mesh's visible solid instances together,
-// then the see-through ones farthest first.
+// Lays out this pass's instance buffer: each mesh's visible standing instances together,
+// then the floors, then the see-through ones farthest first.
 void Renderer::State::gatherVisible(const Frustum& frustum) {
   staging.clear();
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    solidBatches[kind].first = staging.size();
-    // Nearest first: the depth test then throws away what is hidden before it is shaded,
-    // which on a software renderer is most of a frame's cost.
-    nearestFirst.clear();
+    standingOrder[kind].clear();
+    floorOrder[kind].clear();
     const float radius = meshes[std::size_t(kind)].boundingRadius;
     for (std::size_t i = 0; i < solid[kind].size(); ++i) {
       const MeshInstance& instance = solid[kind][i];
       if (!visible(frustum, MeshKind(kind), instance)) continue;
       const float nearSide = glm::distance(centreOf(instance), camera.position) - radius * largestScale(instance);
-      nearestFirst.emplace_back(nearSide, i);
+      float top = 0.0f;
+      if (isFloor(MeshKind(kind), instance, top)) {
+        floorOrder[kind].push_back({-top, nearSide, i});
+      } else {
+        standingOrder[kind].push_back({0.0f, nearSide, i});
+      }
     }
-    std::sort(nearestFirst.begin(), nearestFirst.end());
-    for (const auto& [distance, i] : nearestFirst) staging.push_back(solid[kind][i]);
-    solidBatches[kind].count = staging.size() - solidBatches[kind].first;
   }
+  // Nearest first: the depth test then throws away what is hidden before it is shaded,
+  // which on a software renderer is most of a frame's cost. Floors go after everything that
+  // stands on them, highest first (a road before the ground under it), so the ground is shaded
+  // only where nothing covers it instead of under every road, kerb and building.
+  for (int kind = 0; kind < kMeshKindCount; ++kind) stage(standingOrder[kind], kind, standingBatches[kind]);
+  for (int kind = 0; kind < kMeshKindCount; ++kind) stage(floorOrder[kind], kind, floorBatches[kind]);
+
   visibleSeeThrough.clear();
   for (std::size_t i = 0; i < seeThrough.size(); ++i) {
     SeeThrough& entry = seeThrough[i];
@@ -217,18 +260,27 @@ void Renderer::State::setFogRange(const ShaderProgram& p) const {
   glUniform2f(p.uniform("uFogRange"), range.x, range.y);
 }
 
+void Renderer::State::stage(std::vector<DrawOrder>& order, int kind, Batch& batch) {
+  std::sort(order.begin(), order.end());
+  batch.first = staging.size();
+  for (const DrawOrder& entry : order) staging.push_back(solid[kind][entry.index]);
+  batch.count = staging.size() - batch.first;
+}
+
+void Renderer::State::drawBatch(int kind, const Batch& batch) {
+  if (batch.count == 0) return;
+  const GpuMesh& mesh = meshes[kind];
+  bindInstances(mesh, instanceBuffer, batch.first * sizeof(MeshInstance), sizeof(MeshInstance));
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count));
+  stats.drawCalls += 1;
+  stats.triangles += mesh.triangleCount() * int(batch.count);
+}
+
 void Renderer::State::drawSolid() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    const Batch& batch = solidBatches[kind];
-    if (batch.count == 0) continue;
-    const GpuMesh& mesh = meshes[kind];
-    bindInstances(mesh, instanceBuffer, batch.first * sizeof(MeshInstance), sizeof(MeshInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count));
-    stats.drawCalls += 1;
-    stats.triangles += mesh.triangleCount() * int(batch.count);
-  }
+  for (int kind = 0; kind < kMeshKindCount; ++kind) drawBatch(kind, standingBatches[kind]);
+  for (int kind = 0; kind < kMeshKindCount; ++kind) drawBatch(kind, floorBatches[kind]);
 }
 
 void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
