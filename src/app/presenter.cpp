@@ -24,13 +24,16 @@ std::unique_ptr<Presenter> Presenter::create(std::string& error) {
 
 void Presenter::draw(platform::Scene& scene, const Viewport& screen, const platform::ui::UiInput* input,
                      platform::HouseAdsView* ads, const OverlayPainter* overlay) {
-  sceneView_.draw(scene, *renderer_, screen);
   const platform::ui::CanvasFit fit = platform::ui::CanvasFit::forWindow(float(screen.width), float(screen.height));
   layout_.build(scene, fit);
+  const platform::ui::UiInput& pressed = input ? *input : noInput_;
+  // Under a menu's opaque backdrop the 3D scene is not drawn at all: nobody would see it.
+  const bool sceneSeen = !painter_.coversWindow(layout_, pressed);
+  sceneView_.draw(scene, *renderer_, screen, sceneSeen);
 
   ui_->begin(screen);
   frameMinimaps();
-  painter_.draw(*ui_, layout_, input ? *input : noInput_);
+  painter_.draw(*ui_, layout_, pressed);
   if (ads) {
     ads->arrange(layout_, sceneView_.overlayViewports());
     platform::paintHouseAds(*ui_, *ads);

@@ -75,7 +75,7 @@ Camera renderCamera(const platform::Camera& camera) {
   return lens;
 }
 
-void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
+void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen, bool seen) {
   scene.prepareDraw();
   collect(scene);
   stats_ = SceneDrawStats{};
@@ -84,6 +84,10 @@ void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
   renderer.setLighting(environment_ ? lightingFor(*environment_) : Lighting{});
 
   const Viewport mainViewport = mainCamera_ ? cameraViewport(*mainCamera_, screen) : screen;
+  if (!seen) {
+    placeOverlays(screen);
+    return;
+  }
   const glm::ivec2 scaled(std::max(1, int(std::lround(float(mainViewport.width) * renderScale_))),
                           std::max(1, int(std::lround(float(mainViewport.height) * renderScale_))));
   const bool shrunk = scaled.x < mainViewport.width || scaled.y < mainViewport.height;
@@ -94,21 +98,33 @@ void SceneView::draw(Scene& scene, Renderer& renderer, const Viewport& screen) {
     drawPass(renderer, mainViewport, mainCamera_, PassOptions{}, true);
   }
 
-  std::sort(overlays_.begin(), overlays_.end(), [](const OverlayItem& a, const OverlayItem& b) {
-    if (a.camera->depth != b.camera->depth) return a.camera->depth < b.camera->depth;
-    return a.order < b.order;
-  });
+  placeOverlays(screen);
   PassOptions overlay;
   overlay.drawSky = false;
   overlay.fog = false;
   overlay.clearColour = kOverlayBackdrop;
+  for (std::size_t i = 0; i < overlayViewports_.size(); ++i) {
+    // A map from above reads better without blobs.
+    drawPass(renderer, overlayViewports_[i], overlays_[i].camera, overlay, false);
+  }
+}
+
+// Overlay cameras in drawing order, each with its corner of the screen; those with no
+// corner to draw in are dropped.
+void SceneView::placeOverlays(const Viewport& screen) {
+  std::sort(overlays_.begin(), overlays_.end(), [](const OverlayItem& a, const OverlayItem& b) {
+    if (a.camera->depth != b.camera->depth) return a.camera->depth < b.camera->depth;
+    return a.order < b.order;
+  });
   overlayViewports_.clear();
+  std::size_t kept = 0;
   for (const OverlayItem& item : overlays_) {
     const Viewport corner = cameraViewport(*item.camera, screen);
     if (corner.width <= 0 || corner.height <= 0) continue;
     overlayViewports_.push_back(corner);
-    drawPass(renderer, corner, item.camera, overlay, false);  // a map from above reads better without blobs
+    overlays_[kept++] = item;
   }
+  overlays_.erase(overlays_.begin() + std::ptrdiff_t(kept), overlays_.end());
 }
 
 void SceneView::setRenderScale(float scale) {

@@ -52,8 +52,10 @@ struct SceneDrawStats {
 
 class SceneView {
  public:
-  // Draws `scene` into `screen` (normally the window's full viewport).
-  void draw(Scene& scene, Renderer& renderer, const Viewport& screen);
+  // Draws `scene` into `screen` (normally the window's full viewport). When something opaque
+  // will cover the whole screen (`seen` false), it only readies the scene and finds where the
+  // minimaps would lie, and draws nothing.
+  void draw(Scene& scene, Renderer& renderer, const Viewport& screen, bool seen = true);
 
   const SceneDrawStats& stats() const { return stats_; }
   // The main camera's pass draws at this fraction of its pixels' width and height (0.25..1)
@@ -81,6 +83,7 @@ class SceneView {
   };
 
   void collect(Scene& scene);
+  void placeOverlays(const Viewport& screen);
   void collectObject(const GameObject& object, int& order);
   void addMesh(const MeshRenderer& mesh);
   void submitMeshes(Renderer& renderer) const;

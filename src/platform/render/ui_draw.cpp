@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct UiDraw::State {
   std::size_t quadCapacity = 0;    // quads the index buffer covers
 
   Viewport target;
+  std::optional<std::array<std::uint8_t, 4>> cover;  // the colour the target clears to first
   std::vector<UiVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::set<std::string, std::less<>> reportedNames;
@@ -191,11 +193,21 @@ float UiDraw::State::lineWidth(std::string_view line, int pixelSize, FontWeight 
 }
 
 void UiDraw::State::flush() {
-  if (vertices.empty()) return;
+  if (vertices.empty() && !cover) return;
   if (target.width <= 0 || target.height <= 0) {  // a minimised window: nothing to draw on
     vertices.clear();
+    cover.reset();
     return;
   }
+  if (cover) {
+    applyViewport(target);  // the scissor keeps the clear to the target
+    const std::array<std::uint8_t, 4>& c = *cover;
+    glClearColor(float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, float(c[3]) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    cover.reset();
+  }
+  if (vertices.empty()) return;
   const std::size_t quadsQueued = vertices.size() / 4;
   if (quadsQueued > quadCapacity) {
     quadCapacity = std::max(quadsQueued, quadCapacity * 2);
@@ -245,6 +257,7 @@ UiDraw::~UiDraw() = default;
 
 void UiDraw::begin(const Viewport& target) {
   state_->target = target;
+  state_->cover.reset();
   state_->vertices.clear();
   state_->drawCalls = 0;
   state_->quads = 0;
@@ -259,6 +272,14 @@ void UiDraw::fillRoundedRect(const Rect& rect, float cornerRadius, const glm::ve
   const glm::vec2 reach = half + 1.0f;  // one pixel more for the anti-aliased edge
   const glm::vec2 c = rect.centre();
   const float radius = std::clamp(cornerRadius, 0.0f, std::min(half.x, half.y));
+  const Viewport& target = state_->target;
+  const bool coversTarget = rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.width >= float(target.width) &&
+                            rect.y + rect.height >= float(target.height);
+  if (coversTarget && radius <= 0.0f && borderWidth <= 0.0f && fill.a >= 1.0f) {
+    state_->vertices.clear();
+    state_->cover = packColour(fill);
+    return;
+  }
   state_->quad({c - reach, c + glm::vec2(reach.x, -reach.y), c + reach, c + glm::vec2(-reach.x, reach.y)},
                {-reach, glm::vec2(reach.x, -reach.y), reach, glm::vec2(-reach.x, reach.y)},
                glm::vec4(half, radius, std::max(borderWidth, 0.0f)), fill, borderColour, kRectMode);

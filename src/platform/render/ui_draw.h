@@ -48,7 +48,10 @@ class UiDraw {
   void begin(const Viewport& target);
   void end();
 
-  // A border, when wider than 0, lies inside the rectangle's edge.
+  // A border, when wider than 0, lies inside the rectangle's edge. An opaque square-cornered
+  // rectangle without border over the whole target hides everything drawn before it, so it
+  // drops what is queued and becomes a clear of the target: on a software renderer a
+  // full-window quad costs more than the rest of a menu.
   void fillRoundedRect(const Rect& rect, float cornerRadius, const glm::vec4& fill, float borderWidth = 0.0f,
                        const glm::vec4& borderColour = glm::vec4(0.0f));
   // Turned `rotationDegrees` clockwise about the rectangle's centre (a steering wheel).

@@ -42,17 +42,38 @@ float sliderShare(const Slider& slider) {
 
 }  // namespace
 
+void UiPainter::computeLooks(const UiLayout& layout, const UiInput& input) {
+  looks_.resize(layout.nodes().size());
+  for (std::size_t i = 0; i < looks_.size(); ++i) looks_[i] = lookOf(layout, input, i);
+}
+
 void UiPainter::draw(render::UiDraw& draw, const UiLayout& layout, const UiInput& input) {
   const std::vector<UiNode>& nodes = layout.nodes();
   const float scale = layout.fit().scale;
-  looks_.resize(nodes.size());
+  computeLooks(layout, input);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    looks_[i] = lookOf(layout, input, i);
     const UiNode& node = nodes[i];
     if (node.image) drawImage(draw, node, looks_[i], scale);
     if (node.slider) drawSlider(draw, node, looks_[i], scale);
     if (node.label) drawLabel(draw, node, looks_[i], scale);
   }
+}
+
+bool UiPainter::coversWindow(const UiLayout& layout, const UiInput& input) {
+  computeLooks(layout, input);
+  const render::Rect window = layout.fit().rootRect();
+  for (std::size_t i = 0; i < layout.nodes().size(); ++i) {
+    const UiNode& node = layout.nodes()[i];
+    // Painted square and to the edges, as drawImage paints a plain image that fills its parent.
+    if (!node.image || !node.image->sprite.name.empty() || !node.layout || !node.layout->stretch) continue;
+    if (applied(node.image->color, looks_[i].shade, looks_[i].fade).a < 1.0f) continue;
+    const render::Rect& r = node.rect;
+    if (r.x <= window.x && r.y <= window.y && r.x + r.width >= window.x + window.width &&
+        r.y + r.height >= window.y + window.height) {
+      return true;
+    }
+  }
+  return false;
 }
 
 UiPainter::Look UiPainter::lookOf(const UiLayout& layout, const UiInput& input, std::size_t index) const {

@@ -19,6 +19,9 @@ class UiPainter {
  public:
   // Between UiDraw::begin and UiDraw::end.
   void draw(render::UiDraw& draw, const UiLayout& layout, const UiInput& input);
+  // Whether some widget paints an opaque plain backdrop over the whole window (a menu's), so
+  // that nothing under the UI can be seen.
+  bool coversWindow(const UiLayout& layout, const UiInput& input);
 
  private:
   struct Look {
@@ -27,6 +30,7 @@ class UiPainter {
     bool pressed = false;
   };
   Look lookOf(const UiLayout& layout, const UiInput& input, std::size_t index) const;
+  void computeLooks(const UiLayout& layout, const UiInput& input);
   void drawImage(render::UiDraw& draw, const UiNode& node, const Look& look, float scale) const;
   void drawSlider(render::UiDraw& draw, const UiNode& node, const Look& look, float scale) const;
   void drawLabel(render::UiDraw& draw, const UiNode& node, const Look& look, float scale) const;

@@ -183,6 +183,24 @@ TEST_F(UiDrawTest, AWholeScreenOfUiIsOneDrawCall) {
   EXPECT_EQ(ui->drawCount(), 1);
 }
 
+TEST_F(UiDrawTest, OpaqueBackdropOverTheWholeScreenHidesWhatCameBefore) {
+  beginUi();
+  ui->fillRoundedRect({10, 10, 100, 100}, 0, kWhite);
+  const glm::vec4 navy{0.1f, 0.2f, 0.4f, 1.0f};
+  ui->fillRoundedRect({0, 0, float(kTestWidth), float(kTestHeight)}, 0, navy);
+  ui->fillRoundedRect({150, 10, 60, 60}, 0, kWhite);
+  ui->end();
+  const auto rgba = frame();
+  for (const auto& [x, y] : {std::pair{50, 50}, {0, 0}, {kTestWidth - 1, kTestHeight - 1}}) {
+    const Pixel p = at(rgba, x, y);
+    EXPECT_EQ(p.r, 26) << x << "," << y;
+    EXPECT_EQ(p.g, 51) << x << "," << y;
+    EXPECT_EQ(p.b, 102) << x << "," << y;
+  }
+  EXPECT_GT(at(rgba, 180, 40).r, 250) << "what comes after the backdrop is drawn over it";
+  EXPECT_EQ(ui->quadCount(), 1);
+}
+
 TEST_F(UiDrawTest, StretchedButtonKeepsItsCornersRound) {
   beginUi();
   const Rect wide{20, 80, 280, 60};
