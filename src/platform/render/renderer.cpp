@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -109,6 +110,7 @@ void uploadStream(unsigned int buffer, std::size_t& capacity, const void* data, 
 
 struct Renderer::State {
   ShaderProgram meshProgram;
+  ShaderProgram hazeFreeProgram;  // the mesh shader without fog, for what lies nearer than it
   ShaderProgram skyProgram;
   ShaderProgram shadowProgram;
   std::array<std::array<GpuMesh, kMeshDetailCount>, kMeshKindCount> meshes{};
@@ -131,13 +133,15 @@ struct Renderer::State {
   std::vector<ShadowInstance> shadows;
   // Rebuilt every pass from the lists above; kept to reuse their memory.
   std::vector<MeshInstance> staging;
-  std::array<std::array<Batch, kMeshDetailCount>, kMeshKindCount> standingBatches{};
+  // [0] for what lies wholly nearer than the fog starts, [1] for the rest.
+  std::array<std::array<std::array<Batch, kMeshDetailCount>, kMeshKindCount>, 2> standingBatches{};
   std::array<Batch, kMeshKindCount> floorBatches{};
   std::vector<std::size_t> visibleSeeThrough;
   // gatherVisible() scratch
-  std::array<std::array<std::vector<DrawOrder>, kMeshDetailCount>, kMeshKindCount> standingOrder;
+  std::array<std::array<std::array<std::vector<DrawOrder>, kMeshDetailCount>, kMeshKindCount>, 2> standingOrder;
   std::array<std::vector<DrawOrder>, kMeshKindCount> floorOrder;
   float pixelsPerUnit = 0.0f;  // on screen, of something one unit across at one unit away
+  float fogStart = 0.0f;       // of this pass: nothing nearer is fogged at all
   std::vector<ShadowInstance> visibleShadows;
 
   ~State();
@@ -147,10 +151,10 @@ struct Renderer::State {
   void gatherVisible(const Frustum& frustum);
   MeshDetail detailFor(MeshKind mesh, const MeshInstance& instance, float distance) const;
   void stage(std::vector<DrawOrder>& order, int kind, Batch& batch);
-  void setMeshUniforms(const glm::mat4& viewProjection) const;
+  void setMeshUniforms(const ShaderProgram& program, const glm::mat4& viewProjection) const;
   void setFogRange(const ShaderProgram& program) const;
   void drawBatch(int kind, MeshDetail detail, const Batch& batch);
-  void drawSolid();
+  void drawSolid(const glm::mat4& viewProjection);
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
   void drawSeeThrough();
@@ -170,6 +174,7 @@ Renderer::State::~State() {
 bool Renderer::State::build(ShaderDialect dialect, std::string& error) {
   using namespace scene_shaders;
   if (!meshProgram.build("mesh", dialect, kMeshVertex, kMeshFragment, error)) return false;
+  if (!hazeFreeProgram.build("mesh without fog", dialect, kMeshVertex, kMeshHazeFreeFragment, error)) return false;
   if (!skyProgram.build("sky", dialect, kSkyVertex, kSkyFragment, error)) return false;
   if (!shadowProgram.build("blob shadow", dialect, kShadowVertex, kShadowFragment, error)) return false;
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
@@ -214,7 +219,9 @@ bool Renderer::State::visible(const Frustum& frustum, MeshKind mesh, const MeshI
 void Renderer::State::gatherVisible(const Frustum& frustum) {
   staging.clear();
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    for (std::vector<DrawOrder>& order : standingOrder[kind]) order.clear();
+    for (auto& byHaze : standingOrder) {
+      for (std::vector<DrawOrder>& order : byHaze[kind]) order.clear();
+    }
     floorOrder[kind].clear();
     const float radius = meshes[std::size_t(kind)][0].boundingRadius;
     for (std::size_t i = 0; i < solid[kind].size(); ++i) {
@@ -227,7 +234,8 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
         floorOrder[kind].push_back({-top, nearSide, i});
       } else {
         const MeshDetail detail = detailFor(MeshKind(kind), instance, nearSide);
-        standingOrder[kind][std::size_t(detail)].push_back({0.0f, nearSide, i});
+        const bool hazeFree = nearSide + 2.0f * reach <= fogStart;
+        standingOrder[hazeFree ? 0 : 1][kind][std::size_t(detail)].push_back({0.0f, nearSide, i});
       }
     }
   }
@@ -235,9 +243,11 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
   // which on a software renderer is most of a frame's cost. Floors go after everything that
   // stands on them, highest first (a road before the ground under it), so the ground is shaded
   // only where nothing covers it instead of under every road, kerb and building.
-  for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    for (int detail = 0; detail < kMeshDetailCount; ++detail) {
-      stage(standingOrder[kind][detail], kind, standingBatches[kind][detail]);
+  for (std::size_t haze = 0; haze < standingOrder.size(); ++haze) {
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+      for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+        stage(standingOrder[haze][kind][detail], kind, standingBatches[haze][kind][detail]);
+      }
     }
   }
   for (int kind = 0; kind < kMeshKindCount; ++kind) stage(floorOrder[kind], kind, floorBatches[kind]);
@@ -260,8 +270,7 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
   stats.culled = stats.submitted - int(staging.size());
 }
 
-void Renderer::State::setMeshUniforms(const glm::mat4& viewProjection) const {
-  const ShaderProgram& p = meshProgram;
+void Renderer::State::setMeshUniforms(const ShaderProgram& p, const glm::mat4& viewProjection) const {
   p.use();
   glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
@@ -310,11 +319,18 @@ void Renderer::State::drawBatch(int kind, MeshDetail detail, const Batch& batch)
   stats.triangles += mesh.triangleCount() * int(batch.count);
 }
 
-void Renderer::State::drawSolid() {
+// The haze-free things first: they are the near ones. Floors all take the fogged shader, so
+// that they keep one order among themselves.
+void Renderer::State::drawSolid(const glm::mat4& viewProjection) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    for (int detail = 0; detail < kMeshDetailCount; ++detail) drawBatch(kind, MeshDetail(detail), standingBatches[kind][detail]);
+  for (std::size_t haze = 0; haze < standingBatches.size(); ++haze) {
+    setMeshUniforms(haze == 0 ? hazeFreeProgram : meshProgram, viewProjection);
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+      for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+        drawBatch(kind, MeshDetail(detail), standingBatches[haze][kind][detail]);
+      }
+    }
   }
   for (int kind = 0; kind < kMeshKindCount; ++kind) drawBatch(kind, MeshDetail::Full, floorBatches[kind]);
 }
@@ -431,6 +447,7 @@ void Renderer::endFrame() {
                                ? s.camera.orthographicHalfHeight
                                : std::tan(glm::radians(s.camera.verticalFovDegrees) * 0.5f);
   s.pixelsPerUnit = 0.5f * float(s.viewport.height) / std::max(halfHeight, 1e-6f);
+  s.fogStart = s.options.fog ? s.lighting.fogStart : std::numeric_limits<float>::infinity();
   s.gatherVisible(Frustum(viewProjection));
   uploadStream(s.instanceBuffer, s.instanceCapacity, s.staging.data(), s.staging.size() * sizeof(MeshInstance));
 
@@ -451,11 +468,10 @@ void Renderer::endFrame() {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
 
-  s.setMeshUniforms(viewProjection);
-  s.drawSolid();
+  s.drawSolid(viewProjection);
   if (s.options.drawSky) s.drawSky(viewProjection);
   s.drawShadows(viewProjection);
-  s.setMeshUniforms(viewProjection);
+  s.setMeshUniforms(s.meshProgram, viewProjection);
   s.drawSeeThrough();
 
   glBindVertexArray(0);

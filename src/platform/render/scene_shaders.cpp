@@ -57,6 +57,18 @@ void main() {
 }
 )";
 
+// The same for what lies wholly nearer than the fog starts, where the fog's mix is exactly
+// nothing: most of a frame's pixels, each spared a length and a smoothstep.
+const std::string_view kMeshHazeFreeFragment = R"(
+in vec4 vColour;
+
+layout(location = 0) out vec4 fragColour;
+
+void main() {
+  fragColour = vColour;
+}
+)";
+
 const std::string_view kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;

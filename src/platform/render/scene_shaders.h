@@ -7,6 +7,7 @@ namespace platform::render::scene_shaders {
 // Instanced meshes: half-lambert sun, sky/ground ambient, distance fog.
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
+extern const std::string_view kMeshHazeFreeFragment;  // the same with no fog to mix in
 
 // The gradient behind everything, with a soft glow around the sun.
 extern const std::string_view kSkyVertex;
