@@ -42,12 +42,20 @@ struct Batch {
   std::size_t count = 0;
 };
 
+// A stretch of the floors' order that one shader draws.
+struct FloorRun {
+  int kind = 0;
+  bool hazeFree = false;
+  Batch batch;
+};
+
 // Where an instance comes in the solid pass: floors by their top, highest first, then
 // everything nearest first.
 struct DrawOrder {
   float belowTop;  // minus the top's height for floors, 0 for the rest
   float nearSide;
   std::size_t index;
+  bool hazeFree = false;  // wholly nearer than the fog starts
   bool operator<(const DrawOrder& other) const {
     if (belowTop != other.belowTop) return belowTop < other.belowTop;
     if (nearSide != other.nearSide) return nearSide < other.nearSide;
@@ -135,7 +143,7 @@ struct Renderer::State {
   std::vector<MeshInstance> staging;
   // [0] for what lies wholly nearer than the fog starts, [1] for the rest.
   std::array<std::array<std::array<Batch, kMeshDetailCount>, kMeshKindCount>, 2> standingBatches{};
-  std::array<Batch, kMeshKindCount> floorBatches{};
+  std::vector<FloorRun> floorRuns;
   std::vector<std::size_t> visibleSeeThrough;
   // gatherVisible() scratch
   std::array<std::array<std::array<std::vector<DrawOrder>, kMeshDetailCount>, kMeshKindCount>, 2> standingOrder;
@@ -151,6 +159,7 @@ struct Renderer::State {
   void gatherVisible(const Frustum& frustum);
   MeshDetail detailFor(MeshKind mesh, const MeshInstance& instance, float distance) const;
   void stage(std::vector<DrawOrder>& order, int kind, Batch& batch);
+  void stageFloors(std::vector<DrawOrder>& order, int kind);
   void setMeshUniforms(const ShaderProgram& program, const glm::mat4& viewProjection) const;
   void setFogRange(const ShaderProgram& program) const;
   void drawBatch(int kind, MeshDetail detail, const Batch& batch);
@@ -231,7 +240,7 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
       const float nearSide = glm::distance(centreOf(instance), camera.position) - reach;
       float top = 0.0f;
       if (isFloor(MeshKind(kind), instance, top)) {
-        floorOrder[kind].push_back({-top, nearSide, i});
+        floorOrder[kind].push_back({-top, nearSide, i, nearSide + 2.0f * reach <= fogStart});
       } else {
         const MeshDetail detail = detailFor(MeshKind(kind), instance, nearSide);
         const bool hazeFree = nearSide + 2.0f * reach <= fogStart;
@@ -250,7 +259,8 @@ void Renderer::State::gatherVisible(const Frustum& frustum) {
       }
     }
   }
-  for (int kind = 0; kind < kMeshKindCount; ++kind) stage(floorOrder[kind], kind, floorBatches[kind]);
+  floorRuns.clear();
+  for (int kind = 0; kind < kMeshKindCount; ++kind) stageFloors(floorOrder[kind], kind);
 
   visibleSeeThrough.clear();
   for (std::size_t i = 0; i < seeThrough.size(); ++i) {
@@ -296,6 +306,18 @@ void Renderer::State::stage(std::vector<DrawOrder>& order, int kind, Batch& batc
   batch.count = staging.size() - batch.first;
 }
 
+// Floors keep their order whichever shader draws them: one draw per run of the same shader.
+void Renderer::State::stageFloors(std::vector<DrawOrder>& order, int kind) {
+  std::sort(order.begin(), order.end());
+  for (const DrawOrder& entry : order) {
+    if (floorRuns.empty() || floorRuns.back().kind != kind || floorRuns.back().hazeFree != entry.hazeFree) {
+      floorRuns.push_back({kind, entry.hazeFree, {staging.size(), 0}});
+    }
+    staging.push_back(solid[kind][entry.index]);
+    floorRuns.back().batch.count += 1;
+  }
+}
+
 // A round shape drawn coarser where its facets would be narrower than a pixel's width apart
 // anyway: how far the coarse outline falls inside the true one, at that size on screen.
 MeshDetail Renderer::State::detailFor(MeshKind mesh, const MeshInstance& instance, float distance) const {
@@ -319,8 +341,7 @@ void Renderer::State::drawBatch(int kind, MeshDetail detail, const Batch& batch)
   stats.triangles += mesh.triangleCount() * int(batch.count);
 }
 
-// The haze-free things first: they are the near ones. Floors all take the fogged shader, so
-// that they keep one order among themselves.
+// The haze-free things first: they are the near ones.
 void Renderer::State::drawSolid(const glm::mat4& viewProjection) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -332,7 +353,14 @@ void Renderer::State::drawSolid(const glm::mat4& viewProjection) {
       }
     }
   }
-  for (int kind = 0; kind < kMeshKindCount; ++kind) drawBatch(kind, MeshDetail::Full, floorBatches[kind]);
+  bool hazeFreeInUse = false;  // the fogged shader is the one in use after the standing ones
+  for (const FloorRun& run : floorRuns) {
+    if (run.hazeFree != hazeFreeInUse) {
+      setMeshUniforms(run.hazeFree ? hazeFreeProgram : meshProgram, viewProjection);
+      hazeFreeInUse = run.hazeFree;
+    }
+    drawBatch(run.kind, MeshDetail::Full, run.batch);
+  }
 }
 
 void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
