@@ -347,6 +347,15 @@ const WheelState& VehicleBody::wheelState(int wheel) const {
   return action_->states[static_cast<std::size_t>(wheel)];
 }
 
+const WheelState& VehicleBody::wheelContact(int wheel) const {
+  static const WheelState none;
+  if (wheel < 0 || wheel >= wheelCount()) {
+    logProblem("wheelContact", "no wheel " + std::to_string(wheel));
+    return none;
+  }
+  return action_->states[static_cast<std::size_t>(wheel)];
+}
+
 void VehicleBody::setEngineForce(int wheel, float force) {
   if (wheel < 0 || wheel >= wheelCount()) return logProblem("setEngineForce", "no wheel " + std::to_string(wheel));
   if (!std::isfinite(force)) return logProblem("setEngineForce", "force is not finite");
