@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl {
 
   bool canTouch(const Body& a, const Body& b) const;
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
+  bool rayCanHit(const Body& body, const Body* ignored, bool hitTriggers) const;
   std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers);
 
   void addRigid(Body& body);
@@ -175,8 +176,15 @@ struct PhysicsWorld::Impl {
     struct Compound {
       const btCollisionObject* object;
       btTransform toLocal;  // world to the body's frame
+      bool atOrigin;        // that frame is the world's (merged scenery): rays need no moving
       std::size_t first;
       std::size_t count;
+    };
+    // A compound child's world frame and its inverse, made on the first ray that tests it.
+    struct ChildFrame {
+      bool made = false;
+      btTransform transform;
+      btTransform toLocal;
     };
     bool active = false;
     btVector3 min{0, 0, 0};
@@ -184,6 +192,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
     std::vector<Compound> compounds;        // top-level compounds met so far
     std::vector<const btDbvtNode*> compoundLeaves;
+    std::vector<ChildFrame> childFrames;  // one a compound leaf
   };
   RayBatch rayBatch;
   // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch.

@@ -107,7 +107,7 @@ void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVec
 class RayCaster : public btBroadphaseRayCallback {
  public:
   RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers)
-      : world_(world), from_(from), to_(to), ignore_(ignore), hitTriggers_(hitTriggers) {
+      : world_(world), from_(from), to_(to), ignored_(world.find(ignore)), hitTriggers_(hitTriggers) {
     prepareRay(*this, from, to);
     const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
     batched_ = batch.active && inside(from, batch.min, batch.max) && inside(to, batch.min, batch.max);
@@ -127,7 +127,7 @@ class RayCaster : public btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Body* body = world_.bodyOf(object);
-    if (body == nullptr || !world_.rayCanHit(*body, ignore_, hitTriggers_)) return true;
+    if (body == nullptr || !world_.rayCanHit(*body, ignored_, hitTriggers_)) return true;
     testShape(*object->getCollisionShape(), object->getWorldTransform(), *object, true);
     return true;
   }
@@ -139,7 +139,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object,
                  bool topLevel = false) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      testBox(static_cast<const btBoxShape&>(shape), transform, object);
+      testBox(static_cast<const btBoxShape&>(shape), transform, transform.inverse(), object);
     } else if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       testCompound(static_cast<const btCompoundShape&>(shape), transform, object, topLevel);
     } else {
@@ -147,8 +147,8 @@ class RayCaster : public btBroadphaseRayCallback {
     }
   }
 
-  void testBox(const btBoxShape& box, const btTransform& transform, const btCollisionObject& object) {
-    const btTransform toLocal = transform.inverse();
+  void testBox(const btBoxShape& box, const btTransform& transform, const btTransform& toLocal,
+               const btCollisionObject& object) {
     ShapeHit local;
     if (!rayBox(toLocal(from_), toLocal(to_), box.getHalfExtentsWithMargin(), hit.fraction, local)) return;
     if (local.fraction >= hit.fraction) return;
@@ -163,17 +163,10 @@ class RayCaster : public btBroadphaseRayCallback {
     const std::size_t first = children.size();
     const btDbvt* tree = compound.getDynamicAabbTree();
     if (tree != nullptr && tree->m_root != nullptr && batched_ && topLevel) {
-      const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(*tree, transform, object);
-      if (cached.count == 0) return;  // no child near any of the batch's rays
-      const btVector3 localFrom = cached.toLocal(from_);
-      const btVector3 localTo = cached.toLocal(to_);
-      btBroadphaseRayCallback& localRay = localRayScratch_;
-      prepareRay(localRay, localFrom, localTo);
-      for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
-        const btDbvtNode* leaf = world_.rayBatch.compoundLeaves[i];
-        if (rayCrosses(*leaf, localRay, localFrom)) children.push_back(leaf->dataAsInt);
-      }
-    } else if (tree != nullptr && tree->m_root != nullptr) {
+      testBatchedCompound(compound, *tree, transform, object);
+      return;
+    }
+    if (tree != nullptr && tree->m_root != nullptr) {
       const btTransform toLocal = transform.inverse();
       const btVector3 localFrom = toLocal(from_);
       const btVector3 localTo = toLocal(to_);
@@ -192,6 +185,51 @@ class RayCaster : public btBroadphaseRayCallback {
       testShape(*compound.getChildShape(child), transform * compound.getChildTransform(child), object);
     }
     children.resize(first);
+  }
+
+  // A compound the batch has searched: only the leaves found, each child's frame made once
+  // for the batch.
+  void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
+                           const btCollisionObject& object) {
+    PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
+    const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(tree, transform, object);
+    if (cached.count == 0) return;  // no child near any of the batch's rays
+    // In a frame at the origin the ray is already where the leaves are: moving it there would
+    // give the same numbers (but for the sign of a zero, which no bounds test sees).
+    const btBroadphaseRayCallback* ray = this;
+    btVector3 localFrom = from_;
+    if (!cached.atOrigin) {
+      localFrom = cached.toLocal(from_);
+      prepareRay(localRayScratch_, localFrom, cached.toLocal(to_));
+      ray = &localRayScratch_;
+    }
+    std::vector<int>& slots = world_.rayChildren;
+    const std::size_t first = slots.size();
+    for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
+      if (rayCrosses(*batch.compoundLeaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
+    }
+    // Children are tested in index order, so that equal hits resolve the same way every time.
+    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&batch](int a, int b) {
+      return batch.compoundLeaves[static_cast<std::size_t>(a)]->dataAsInt <
+             batch.compoundLeaves[static_cast<std::size_t>(b)]->dataAsInt;
+    });
+    for (std::size_t i = first; i < slots.size(); ++i) {
+      const auto slot = static_cast<std::size_t>(slots[i]);
+      const int child = batch.compoundLeaves[slot]->dataAsInt;
+      const btCollisionShape& shape = *compound.getChildShape(child);
+      if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        testShape(shape, transform * compound.getChildTransform(child), object);
+        continue;
+      }
+      PhysicsWorld::Impl::RayBatch::ChildFrame& frame = batch.childFrames[slot];
+      if (!frame.made) {
+        frame.transform = transform * compound.getChildTransform(child);
+        frame.toLocal = frame.transform.inverse();
+        frame.made = true;
+      }
+      testBox(static_cast<const btBoxShape&>(shape), frame.transform, frame.toLocal, object);
+    }
+    slots.resize(first);
   }
 
   void testWithBullet(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object) {
@@ -225,7 +263,9 @@ class RayCaster : public btBroadphaseRayCallback {
     const std::size_t first = batch.compoundLeaves.size();
     LeafCollector collector(batch.compoundLeaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    batch.compounds.push_back({&object, toLocal, first, batch.compoundLeaves.size() - first});
+    batch.childFrames.resize(batch.compoundLeaves.size());
+    const bool atOrigin = toLocal.getBasis() == btMatrix3x3::getIdentity() && toLocal.getOrigin() == btVector3(0, 0, 0);
+    batch.compounds.push_back({&object, toLocal, atOrigin, first, batch.compoundLeaves.size() - first});
     return batch.compounds.back();
   }
 
@@ -237,7 +277,7 @@ class RayCaster : public btBroadphaseRayCallback {
   PhysicsWorld::Impl& world_;
   btVector3 from_;
   btVector3 to_;
-  BodyId ignore_;
+  const Body* ignored_;
   bool hitTriggers_;
   bool batched_ = false;
   LocalRay localRayScratch_;
@@ -255,6 +295,7 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   rayBatch.leaves.clear();
   rayBatch.compounds.clear();
   rayBatch.compoundLeaves.clear();
+  rayBatch.childFrames.clear();
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
