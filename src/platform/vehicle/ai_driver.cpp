@@ -25,11 +25,27 @@ float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(g
 
 bool AIDriver::finished() const { return finished_; }
 
-Vec3 AIDriver::point(int index) const { return ground::flat(route[static_cast<std::size_t>(index)]->position()); }
-
-const Waypoint* AIDriver::infoAt(int index) const {
-  return route[static_cast<std::size_t>(index)]->gameObject().getComponent<Waypoint>();
+const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
+  const auto at = static_cast<std::size_t>(index);
+  if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
+  const Transform* waypoint = route[at];
+  RoutePoint& known = routePoints_[at];
+  const std::uint64_t structure = scene().structureVersion();
+  // A component removed this frame is marked at once but leaves at the frame's end.
+  if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
+      (known.info && known.info->destroyed())) {
+    known.transform = waypoint;
+    known.version = waypoint->version();
+    known.structure = structure;
+    known.at = ground::flat(waypoint->position());
+    known.info = waypoint->gameObject().getComponent<Waypoint>();
+  }
+  return known;
 }
+
+Vec3 AIDriver::point(int index) const { return routePoint(index).at; }
+
+const Waypoint* AIDriver::infoAt(int index) const { return routePoint(index).info; }
 
 bool AIDriver::reversesTo(int index) const {
   const Waypoint* info = infoAt(index);
