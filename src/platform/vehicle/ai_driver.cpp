@@ -21,6 +21,8 @@ constexpr int kRoadWatchEvery = 5;         // fixed steps between looks at what 
 
 float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(glm::dot(in, out), -1.f, 1.f)); }
 
+bool reverses(const Waypoint* info) { return info && info->reverse; }
+
 }  // namespace
 
 bool AIDriver::finished() const { return finished_; }
@@ -47,10 +49,7 @@ Vec3 AIDriver::point(int index) const { return routePoint(index).at; }
 
 const Waypoint* AIDriver::infoAt(int index) const { return routePoint(index).info; }
 
-bool AIDriver::reversesTo(int index) const {
-  const Waypoint* info = infoAt(index);
-  return info && info->reverse;
-}
+bool AIDriver::reversesTo(int index) const { return reverses(infoAt(index)); }
 
 int AIDriver::following(int index) const {
   if (index + 1 < static_cast<int>(route.size())) return index + 1;
@@ -66,10 +65,11 @@ bool AIDriver::stopsAt(int index) const {
   return next < 0 || reversesTo(next) != reversesTo(index);
 }
 
-float AIDriver::speedFor(int index) const {
-  const Waypoint* info = infoAt(index);
+float AIDriver::speedFor(int index) const { return speedAt(infoAt(index)); }
+
+float AIDriver::speedAt(const Waypoint* info) const {
   if (info && info->speed > 0.f) return info->speed;
-  return reversesTo(index) ? reverseSpeed : targetSpeed;
+  return reverses(info) ? reverseSpeed : targetSpeed;
 }
 
 bool AIDriver::ready() {
@@ -208,8 +208,9 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
   Vec3 legFrom = segmentStart_;
   float covered = 0.f;  // metres from the rear axle's place to `from`
   int index = nextWaypoint;
+  const RoutePoint* here = &routePoint(index);  // each waypoint read once on the way
   for (std::size_t guard = 0; guard <= route.size(); ++guard) {
-    const Vec3 to = point(index);
+    const Vec3 to = here->at;
     const float piece = glm::length(to - from);
     if (piece > 1e-4f) direction = (to - from) / piece;
     if (!aimed && covered + piece >= aim) {
@@ -217,15 +218,18 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
       aimed = true;
     }
     // The wish of the waypoint this piece leads to holds from the piece's start.
-    ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(speedFor(index) * speedFor(index) + 2.f * brakingDecel * covered));
+    const float wish = speedAt(here->info);
+    ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(wish * wish + 2.f * brakingDecel * covered));
     covered += piece;
-    if (stopsAt(index)) {
+    // As stopsAt(index), with the waypoints already in hand.
+    const int next = following(index);
+    const RoutePoint* after = next >= 0 ? &routePoint(next) : nullptr;
+    if ((here->info && here->info->stop) || !after || reverses(after->info) != reverses(here->info)) {
       ahead.toStop = covered;
       if (!aimed) ahead.target = to + direction * (aim - covered);
       return ahead;
     }
-    const int next = following(index);
-    const Vec3 outward = point(next) - to;
+    const Vec3 outward = after->at - to;
     const float outLength = glm::length(outward);
     const float turn = outLength > 1e-4f ? turnAngle(direction, outward / outLength) : 0.f;
     if (turn > 0.02f) {
@@ -238,6 +242,7 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
     legFrom = to;
     from = to;
     index = next;
+    here = after;
   }
   if (!aimed) ahead.target = from + direction * (aim - covered);
   return ahead;

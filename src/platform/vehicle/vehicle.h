@@ -200,6 +200,7 @@ class AIDriver : public Behaviour {
   bool stopsAt(int index) const;
   int following(int index) const;
   float speedFor(int index) const;
+  float speedAt(const Waypoint* info) const;
   void advance();
   // What the route ahead asks of the car, seen from the rear axle.
   struct Ahead {
