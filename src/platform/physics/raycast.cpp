@@ -3,6 +3,8 @@
 // a few centimetres short of small boxes. Boxes (the ground, kerbs, scenery blocks, chassis)
 // therefore get an exact slab test here; every other shape keeps Bullet's ray.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -76,6 +78,18 @@ bool rayCrosses(const btDbvtNode& leaf, const btBroadphaseRayCallback& ray, cons
 bool inside(const btVector3& point, const btVector3& min, const btVector3& max) {
   for (int axis = 0; axis < 3; ++axis) {
     if (!(point[axis] >= min[axis] && point[axis] <= max[axis])) return false;
+  }
+  return true;
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+  for (int row = 0; row < 3; ++row) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::bit_cast<std::uint32_t>(a.getBasis()[row][axis]) != std::bit_cast<std::uint32_t>(b.getBasis()[row][axis])) {
+        return false;
+      }
+    }
+    if (std::bit_cast<std::uint32_t>(a.getOrigin()[row]) != std::bit_cast<std::uint32_t>(b.getOrigin()[row])) return false;
   }
   return true;
 }
@@ -187,13 +201,11 @@ class RayCaster : public btBroadphaseRayCallback {
     children.resize(first);
   }
 
-  // A compound the batch has searched: only the leaves found, each child's frame made once
-  // for the batch.
+  // A compound the batch has searched: only the leaves found, each child's frame made once.
   void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
                            const btCollisionObject& object) {
-    PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
-    const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(tree, transform, object);
-    if (cached.count == 0) return;  // no child near any of the batch's rays
+    PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(tree, transform, object);
+    if (cached.leaves.empty()) return;  // no child near any of the batch's rays
     // In a frame at the origin the ray is already where the leaves are: moving it there would
     // give the same numbers (but for the sign of a zero, which no bounds test sees).
     const btBroadphaseRayCallback* ray = this;
@@ -205,23 +217,23 @@ class RayCaster : public btBroadphaseRayCallback {
     }
     std::vector<int>& slots = world_.rayChildren;
     const std::size_t first = slots.size();
-    for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
-      if (rayCrosses(*batch.compoundLeaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < cached.leaves.size(); ++i) {
+      if (rayCrosses(*cached.leaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
     }
     // Children are tested in index order, so that equal hits resolve the same way every time.
-    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&batch](int a, int b) {
-      return batch.compoundLeaves[static_cast<std::size_t>(a)]->dataAsInt <
-             batch.compoundLeaves[static_cast<std::size_t>(b)]->dataAsInt;
+    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&cached](int a, int b) {
+      return cached.leaves[static_cast<std::size_t>(a)]->dataAsInt <
+             cached.leaves[static_cast<std::size_t>(b)]->dataAsInt;
     });
     for (std::size_t i = first; i < slots.size(); ++i) {
       const auto slot = static_cast<std::size_t>(slots[i]);
-      const int child = batch.compoundLeaves[slot]->dataAsInt;
+      const int child = cached.leaves[slot]->dataAsInt;
       const btCollisionShape& shape = *compound.getChildShape(child);
       if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
         testShape(shape, transform * compound.getChildTransform(child), object);
         continue;
       }
-      PhysicsWorld::Impl::RayBatch::ChildFrame& frame = batch.childFrames[slot];
+      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
       if (!frame.made) {
         frame.transform = transform * compound.getChildTransform(child);
         frame.toLocal = frame.transform.inverse();
@@ -245,28 +257,50 @@ class RayCaster : public btBroadphaseRayCallback {
     hitObject = &object;
   }
 
-  // The children of a body's compound whose bounds overlap the batch's box, found on the
-  // batch's first ray to reach that body.
-  const PhysicsWorld::Impl::RayBatch::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
-                                                               const btCollisionObject& object) {
+  // The children of a body's compound whose bounds overlap the batch's box (and the
+  // neighbourhood's reach around it), found on the first ray to reach that body, or kept
+  // from an earlier batch while the body stands where it stood and the box lies inside.
+  PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
+                                                                 const btCollisionObject& object) {
     PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
-    for (const auto& cached : batch.compounds) {
-      if (cached.object == &object) return cached;
+    PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+    const auto slot = static_cast<std::uint32_t>(object.getUserIndex());  // a body the batch found
+    const std::uint32_t generation = world_.bodies[slot].generation;
+    PhysicsWorld::Impl::RayNeighbourhood::Compound* found = nullptr;
+    for (auto& known : near.compounds) {
+      if (known.object == &object) {
+        found = &known;
+        break;
+      }
     }
-    const btTransform toLocal = transform.inverse();
+    if (found != nullptr && found->slot == slot && found->generation == generation && sameBits(found->transform, transform) &&
+        inside(batch.min, found->min, found->max) && inside(batch.max, found->min, found->max)) {
+      found->used = true;
+      return *found;
+    }
+    if (found == nullptr) found = &near.compounds.emplace_back();
+    found->object = &object;
+    found->slot = slot;
+    found->generation = generation;
+    found->transform = transform;
+    found->toLocal = transform.inverse();
+    found->atOrigin = found->toLocal.getBasis() == btMatrix3x3::getIdentity() &&
+                      found->toLocal.getOrigin() == btVector3(0, 0, 0);
+    const btVector3 reach(near.reach, near.reach, near.reach);
+    found->min = batch.min - reach;
+    found->max = batch.max + reach;
     btVector3 localMin;
     btVector3 localMax;
-    localBox(toLocal, batch.min, batch.max, localMin, localMax);
+    localBox(found->toLocal, found->min, found->max, localMin, localMax);
     const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
     localMin -= margin;
     localMax += margin;
-    const std::size_t first = batch.compoundLeaves.size();
-    LeafCollector collector(batch.compoundLeaves);
+    found->leaves.clear();
+    LeafCollector collector(found->leaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    batch.childFrames.resize(batch.compoundLeaves.size());
-    const bool atOrigin = toLocal.getBasis() == btMatrix3x3::getIdentity() && toLocal.getOrigin() == btVector3(0, 0, 0);
-    batch.compounds.push_back({&object, toLocal, atOrigin, first, batch.compoundLeaves.size() - first});
-    return batch.compounds.back();
+    found->frames.assign(found->leaves.size(), PhysicsWorld::Impl::ChildFrame{});
+    found->used = true;
+    return *found;
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
@@ -285,7 +319,7 @@ class RayCaster : public btBroadphaseRayCallback {
 
 }  // namespace
 
-void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max) {
+void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near) {
   // Bounds are searched a little wider than the rays may go, so that rounding at the box's
   // faces cannot drop a leaf a ray touches.
   const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
@@ -293,12 +327,18 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   rayBatch.min = min;
   rayBatch.max = max;
   rayBatch.leaves.clear();
-  rayBatch.compounds.clear();
-  rayBatch.compoundLeaves.clear();
-  rayBatch.childFrames.clear();
+  rayBatch.single.compounds.clear();
+  rayBatch.near = near != nullptr ? near : &rayBatch.single;
+  for (auto& known : rayBatch.near->compounds) known.used = false;
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+}
+
+void PhysicsWorld::Impl::endRayBatch() {
+  rayBatch.active = false;
+  // A compound no ray reached this time is searched afresh should one reach it again.
+  std::erase_if(rayBatch.near->compounds, [](const RayNeighbourhood::Compound& known) { return !known.used; });
 }
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,

@@ -119,7 +119,7 @@ class VehicleAction {
       max.setMax(to);
     }
     const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
-    world->beginRayBatch(min - slack, max + slack);
+    world->beginRayBatch(min - slack, max + slack, &neighbourhood);
   }
 
   // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
@@ -227,6 +227,9 @@ class VehicleAction {
   PhysicsWorld::Impl* world;  // null once the world is gone
   BodyId chassis;
   WheelRaycaster raycaster;
+  // A car moves a few decimetres a step: the scenery within a metre of its wheels is
+  // searched about once in several steps.
+  PhysicsWorld::Impl::RayNeighbourhood neighbourhood{{}, btScalar(1.0)};
   btRaycastVehicle vehicle;
   std::vector<WheelDesc> wheels;
   std::vector<WheelState> states;
