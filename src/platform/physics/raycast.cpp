@@ -273,6 +273,7 @@ class RayCaster : public btBroadphaseRayCallback {
         break;
       }
     }
+    if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
     if (found != nullptr && found->slot == slot && found->generation == generation && sameBits(found->transform, transform) &&
         inside(batch.min, found->min, found->max) && inside(batch.max, found->min, found->max)) {
       found->used = true;
