@@ -80,9 +80,10 @@ def hud():
     timer = obj("TimeBar", components=[rect((0.5, 1), (180, 70), (220, -18), (0.5, 1)), image("panel", UI_DARK)],
                 children=[label("Time", "02:00", (0.5, 0.5), (150, 52), 40, UI_GOLD, True, (0, 0))])
     siren = obj("Siren", components=[rect((0.5, 1), (150, 70), (-210, -18), (0.5, 1)), image("panel", UI_DARK)],
-                children=[obj("Red", components=[rect((0.5, 0.5), (40, 40), (-40, 0)), image("circle", UI_RED)]),
-                          obj("Blue", components=[rect((0.5, 0.5), (40, 40), (0, 0)), image("circle", UI_BLUE)]),
-                          label("Caption", "SIREN", (0.5, 0.5), (60, 30), 16, UI_SOFT, True, (46, 0))])
+                # The lights sit left of centre so the caption keeps a margin inside the panel.
+                children=[obj("Red", components=[rect((0.5, 0.5), (34, 34), (-50, 0)), image("circle", UI_RED)]),
+                          obj("Blue", components=[rect((0.5, 0.5), (34, 34), (-16, 0)), image("circle", UI_BLUE)]),
+                          label("Caption", "SIREN", (0.5, 0.5), (70, 30), 16, UI_SOFT, True, (36, 0))])
     pause = with_shortcut(round_button("PauseButton", "pause", (0, 1), (24, -18),
                                        [bind(GM, "pausebtn"), bind(".", "open")], size=84, pivot=(0, 1),
                                        extra=[{"type": "PanelToggle", "panel": PAUSE_MENU}]), "pause")
