@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/log/log.h"
 
@@ -400,6 +403,17 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene) {
   ++switches_;
   lastError_.clear();
   current_->goLive();
+  returnFreedMemory();
+}
+
+void SceneManager::returnFreedMemory() {
+#if defined(__GLIBC__)
+  // A switch frees the old scene and the new one's parsed files, megabytes in small blocks
+  // spread between the objects that stay; glibc gives back only the free space at the top of
+  // its heap, so without this the game keeps the pages of the load's peak for the whole scene
+  // (1.6 MB of 12 on the gameplay scene). It costs well under a millisecond, once per switch.
+  malloc_trim(0);
+#endif
 }
 
 void SceneManager::unload() {
