@@ -11,8 +11,11 @@
 //
 // Several passes make one frame: a minimap is a second beginFrame with a corner viewport
 // and its own camera; it clears only its own rectangle. Submissions are culled by bounding
-// sphere against the camera's view volume and drawn instanced, one draw call per mesh kind
-// in use, so draw calls stay few. Buffers are kept between frames: once the largest frame
+// sphere against the camera's view volume and drawn instanced, a draw call per mesh kind in
+// use (and per coarser mesh of a round shape small on screen), so draw calls stay few. The
+// order keeps a software renderer's shading low: what stands is drawn nearest first, level
+// slabs (ground, roads) after it, highest first, and whatever lies wholly nearer than the
+// fog takes a shader without fog. Buffers are kept between frames: once the largest frame
 // has been seen, a frame allocates nothing.
 //
 // Needs the Window's GL context current; destroy it before the Window.
