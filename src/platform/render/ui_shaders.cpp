@@ -48,17 +48,16 @@ float roundedBox(vec2 p, vec2 halfSize, float radius) {
 
 vec4 premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
+// Branch-free: a software renderer runs every branch of an if for the whole block of pixels
+// anyway, so all three looks are worked out and one is picked, which spares it the masking.
 void main() {
-  if (vMode < 0.5) {
-    float edge = roundedBox(vLocal, vShape.xy, vShape.z);
-    float inside = clamp(0.5 - edge, 0.0, 1.0);
-    float inBorder = vShape.w > 0.0 ? clamp(edge + vShape.w + 0.5, 0.0, 1.0) : 0.0;
-    fragColour = premultiplied(mix(vFill, vBorder, inBorder)) * inside;
-  } else if (vMode < 1.5) {
-    fragColour = texture(uSprites, vLocal) * premultiplied(vFill);
-  } else {
-    fragColour = premultiplied(vFill) * texture(uGlyphs, vLocal).r;
-  }
+  float edge = roundedBox(vLocal, vShape.xy, vShape.z);
+  float inside = clamp(0.5 - edge, 0.0, 1.0);
+  float inBorder = vShape.w > 0.0 ? clamp(edge + vShape.w + 0.5, 0.0, 1.0) : 0.0;
+  vec4 rect = premultiplied(mix(vFill, vBorder, inBorder)) * inside;
+  vec4 sprite = texture(uSprites, vLocal) * premultiplied(vFill);
+  vec4 glyph = premultiplied(vFill) * texture(uGlyphs, vLocal).r;
+  fragColour = vMode < 0.5 ? rect : (vMode < 1.5 ? sprite : glyph);
 }
 )";
 
