@@ -204,13 +204,15 @@ struct PhysicsWorld::Impl {
     btVector3 min{0, 0, 0};
     btVector3 max{0, 0, 0};
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
+    const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it
     RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
     RayNeighbourhood single;
   };
   RayBatch rayBatch;
-  // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch; `near`, kept
-  // by the caller between batches, lets compounds found before be used again.
-  void beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near = nullptr);
+  // Rays cast until endRayBatch() that ignore `ignore` and whose ends lie in [min, max] use
+  // the batch; `near`, kept by the caller between batches, lets compounds found before be
+  // used again.
+  void beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore, RayNeighbourhood* near = nullptr);
   void endRayBatch();
 };
 

@@ -124,7 +124,8 @@ class RayCaster : public btBroadphaseRayCallback {
       : world_(world), from_(from), to_(to), ignored_(world.find(ignore)), hitTriggers_(hitTriggers) {
     prepareRay(*this, from, to);
     const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
-    batched_ = batch.active && inside(from, batch.min, batch.max) && inside(to, batch.min, batch.max);
+    batched_ = batch.active && ignored_ == batch.ignored && inside(from, batch.min, batch.max) &&
+               inside(to, batch.min, batch.max);
   }
 
   // Every body the ray may reach: the whole broadphase, or what the batch's search found.
@@ -320,7 +321,8 @@ class RayCaster : public btBroadphaseRayCallback {
 
 }  // namespace
 
-void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near) {
+void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore,
+                                       RayNeighbourhood* near) {
   // Bounds are searched a little wider than the rays may go, so that rounding at the box's
   // faces cannot drop a leaf a ray touches.
   const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
@@ -334,6 +336,15 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+  // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
+  // start inside) need not be tested by each of them.
+  rayBatch.ignored = find(ignore);
+  if (rayBatch.ignored != nullptr) {
+    std::erase_if(rayBatch.leaves, [this](const btDbvtNode* leaf) {
+      const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+      return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == rayBatch.ignored;
+    });
+  }
 }
 
 void PhysicsWorld::Impl::endRayBatch() {

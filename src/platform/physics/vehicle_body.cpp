@@ -119,7 +119,7 @@ class VehicleAction {
       max.setMax(to);
     }
     const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
-    world->beginRayBatch(min - slack, max + slack, &neighbourhood);
+    world->beginRayBatch(min - slack, max + slack, chassis, &neighbourhood);
   }
 
   // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
