@@ -189,6 +189,7 @@ struct PhysicsWorld::Impl {
       btVector3 max{0, 0, 0};
       std::vector<const btDbvtNode*> leaves;
       std::vector<ChildFrame> frames;  // one a leaf
+      std::vector<int> close;        // the leaves near the current batch's box, by index
       bool used = false;             // reached in the current batch
     };
     std::vector<Compound> compounds;

@@ -206,7 +206,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
                            const btCollisionObject& object) {
     PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(tree, transform, object);
-    if (cached.leaves.empty()) return;  // no child near any of the batch's rays
+    if (cached.close.empty()) return;  // no child near any of the batch's rays
     // In a frame at the origin the ray is already where the leaves are: moving it there would
     // give the same numbers (but for the sign of a zero, which no bounds test sees).
     const btBroadphaseRayCallback* ray = this;
@@ -218,8 +218,8 @@ class RayCaster : public btBroadphaseRayCallback {
     }
     std::vector<int>& slots = world_.rayChildren;
     const std::size_t first = slots.size();
-    for (std::size_t i = 0; i < cached.leaves.size(); ++i) {
-      if (rayCrosses(*cached.leaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
+    for (const int i : cached.close) {
+      if (rayCrosses(*cached.leaves[static_cast<std::size_t>(i)], *ray, localFrom)) slots.push_back(i);
     }
     // Children are tested in index order, so that equal hits resolve the same way every time.
     std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&cached](int a, int b) {
@@ -275,34 +275,53 @@ class RayCaster : public btBroadphaseRayCallback {
       }
     }
     if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
-    if (found != nullptr && found->slot == slot && found->generation == generation && sameBits(found->transform, transform) &&
-        inside(batch.min, found->min, found->max) && inside(batch.max, found->min, found->max)) {
-      found->used = true;
-      return *found;
+    const bool current = found != nullptr && found->slot == slot && found->generation == generation &&
+                         sameBits(found->transform, transform) && inside(batch.min, found->min, found->max) &&
+                         inside(batch.max, found->min, found->max);
+    if (!current) {
+      if (found == nullptr) found = &near.compounds.emplace_back();
+      search(tree, transform, object, slot, generation, *found);
     }
-    if (found == nullptr) found = &near.compounds.emplace_back();
-    found->object = &object;
-    found->slot = slot;
-    found->generation = generation;
-    found->transform = transform;
-    found->toLocal = transform.inverse();
-    found->atOrigin = found->toLocal.getBasis() == btMatrix3x3::getIdentity() &&
-                      found->toLocal.getOrigin() == btVector3(0, 0, 0);
+    // Of those, the leaves whose bounds overlap this batch's box: what a search for the box
+    // alone finds, and all that its rays can cross.
+    btVector3 localMin = batch.min;
+    btVector3 localMax = batch.max;
+    if (!found->atOrigin) localBox(found->toLocal, batch.min, batch.max, localMin, localMax);
+    const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
+    found->close.clear();
+    for (std::size_t i = 0; i < found->leaves.size(); ++i) {
+      if (Intersect(found->leaves[i]->volume, box)) found->close.push_back(static_cast<int>(i));
+    }
+    found->used = true;
+    return *found;
+  }
+
+  // Searches the compound's tree for the batch's box and the neighbourhood's reach around it.
+  void search(const btDbvt& tree, const btTransform& transform, const btCollisionObject& object, std::uint32_t slot,
+              std::uint32_t generation, PhysicsWorld::Impl::RayNeighbourhood::Compound& found) {
+    const PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
+    const PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+    found.object = &object;
+    found.slot = slot;
+    found.generation = generation;
+    found.transform = transform;
+    found.toLocal = transform.inverse();
+    found.atOrigin =
+        found.toLocal.getBasis() == btMatrix3x3::getIdentity() && found.toLocal.getOrigin() == btVector3(0, 0, 0);
     const btVector3 reach(near.reach, near.reach, near.reach);
-    found->min = batch.min - reach;
-    found->max = batch.max + reach;
+    found.min = batch.min - reach;
+    found.max = batch.max + reach;
     btVector3 localMin;
     btVector3 localMax;
-    localBox(found->toLocal, found->min, found->max, localMin, localMax);
+    localBox(found.toLocal, found.min, found.max, localMin, localMax);
     const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
     localMin -= margin;
     localMax += margin;
-    found->leaves.clear();
-    LeafCollector collector(found->leaves);
+    found.leaves.clear();
+    LeafCollector collector(found.leaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    found->frames.assign(found->leaves.size(), PhysicsWorld::Impl::ChildFrame{});
-    found->used = true;
-    return *found;
+    found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
