@@ -9,21 +9,17 @@
 #include <random>
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include "app/commands.h"
+#include "app/media.h"
 #include "app/screen_taps.h"
-#include "app/screenshots.h"
-#include "app/window_game.h"
 #include "game/game_types.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/mixer_backend.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/console/console.h"
 #include "platform/core/core.h"
 #include "platform/device/device.h"
-#include "platform/device/sdl_device.h"
 #include "platform/log/log.h"
 #include "platform/scenefile/scenefile.h"
 #include "platform/store/store.h"
@@ -37,20 +33,20 @@ namespace {
 const char* const kBuildList[] = {"splash", "MainMenu", "gameplay"};
 const char* const kLogFileName = "siren-drive.log";
 
-// The per-user data folder; without one (HOME unset, say) a folder beside the current one, and
-// the player is told where the settings went.
+// The per-user data folder (SDL's, so the media module is loaded for it); without one (HOME
+// unset, say) a folder beside the current one, and the player is told where the settings went.
 fs::path defaultDataDir() {
-  char* pref = SDL_GetPrefPath("SirenDrive", "siren-drive");
+  std::string error;
+  Media* sdl = media(error);
+  std::optional<fs::path> pref = sdl ? sdl->prefPath("SirenDrive", "siren-drive") : std::nullopt;
   if (!pref) {
     const fs::path fallback = fs::current_path() / "siren-drive-data";
     const char* home = std::getenv("HOME");
-    const std::string why = home && *home ? "there is no per-user data folder" : "HOME is not set";
+    const std::string why = !sdl ? error : home && *home ? "there is no per-user data folder" : "HOME is not set";
     platform::warnLog("siren-drive: " + why + "; settings and progress are stored in " + fallback.string());
     return fallback;
   }
-  fs::path path(pref);
-  SDL_free(pref);
-  return path;
+  return *pref;
 }
 
 constexpr double kShortestFrame = 0.0001;
@@ -147,36 +143,14 @@ fs::path findAssetRoot(const char* argv0) {
 
 namespace {
 
-// What only the window build has: SDL's device, the house adverts, real sound and the window.
-struct WindowBuild {
-  WindowBuild(const platform::audio::ClipSynth& clips, bool android) : mixer(clips) { device.setAndroid(android); }
-  // The window's GL objects go before the window, and the mixer closes before SDL does.
-  ~WindowBuild() {
-    game.reset();
-    mixer.close();
-  }
-  platform::SdlDevice device;
-  platform::audio::MixerBackend mixer;
-  std::unique_ptr<WindowGame> game;
-};
-
-// Opens the window first (a scene's first frame may already ask the device to keep the screen
-// awake), then sound when a device opens; null with `error` when no window can be made.
-std::unique_ptr<WindowBuild> openWindowBuild(const Options& options, platform::AdService& ads,
-                                             const platform::audio::ClipSynth& clips,
-                                             platform::audio::SilentBackend& silentAudio, std::string& error) {
-  auto build = std::make_unique<WindowBuild>(clips, options.android);
-  const PictureSettings picture{options.msaa, options.renderScale};
-  build->game = WindowGame::open(ads, &build->device, silentAudio, error, picture);
-  if (!build->game) return nullptr;
-  platform::Services& services = Engine::instance().services();
-  services.setDevice(&build->device);
-  if (build->mixer.open()) {  // without a device the mixer has said why; the silent backend stays
-    services.setAudio(&build->mixer);
-    build->game->setAudio(build->mixer);
-  }
-  platform::AudioListener::setVolume(platform::AudioListener::volume());
-  return build;
+// What only the window build has: SDL's device, the house adverts, real sound and the window,
+// all from the media module; null with `error` when no window can be made.
+std::unique_ptr<WindowSession> openWindowBuild(const Options& options, platform::AdService& ads,
+                                               const platform::audio::ClipSynth& clips,
+                                               platform::audio::SilentBackend& silentAudio, std::string& error) {
+  Media* sdl = media(error);
+  if (!sdl) return nullptr;
+  return sdl->openWindow({ads, clips, silentAudio, options.android, options.msaa, options.renderScale}, error);
 }
 
 // screenshot FILE: the window's picture, or the offscreen one headless.
@@ -215,16 +189,24 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
     screen.afterFrame(seconds);
   };
   // The offscreen picture is made on the first screenshot only: runs that take none never
-  // start SDL's video at all.
+  // load the media module, nor start SDL's video at all.
   // Nothing draws the adverts headless, so the picture has none.
-  OffscreenShots shots;
+  std::unique_ptr<OffscreenPictures> shots;
   addScreenshotCommand(console, [&](const std::string& file, std::string& error) {
     platform::Scene* scene = engine.scene();
     if (!scene) {
       error = "screenshot: no scene to draw";
       return false;
     }
-    return shots.shoot(*scene, nullptr, file, error);
+    if (!shots) {
+      Media* sdl = media(error);
+      if (!sdl) {
+        error = "screenshot: no offscreen picture: " + error;
+        return false;
+      }
+      shots = sdl->offscreenPictures();
+    }
+    return shots->shoot(*scene, nullptr, file, error);
   });
   // A headless screen of the reference size takes the console's taps.
   ScreenTaps taps(screen.input(), screen.ads());
@@ -237,19 +219,19 @@ int runHeadless(const Options& options, platform::Console& console, platform::Ad
 }
 
 // Console lines typed into the window run between frames, as a script's do.
-void runTypedCommands(WindowGame& game, platform::Console& console) {
+void runTypedCommands(WindowSession& game, platform::Console& console) {
   std::string command;
   std::vector<std::string> out;
-  while (game.console().takeCommand(command)) {
+  while (game.takeTypedCommand(command)) {
     out.clear();
     console.execute(command, out);
     for (const std::string& line : out) std::cout << line << '\n';
     std::cout.flush();
-    game.console().showOutput(command, out, game.now());
+    game.showTypedOutput(command, out);
   }
 }
 
-int runWindowed(const Options& options, platform::Console& console, WindowGame& game) {
+int runWindowed(const Options& options, platform::Console& console, WindowSession& game) {
   Engine& engine = Engine::instance();
   platform::ConsoleHooks& hooks = console.hooks();
   hooks.runFrame = [&](double) { game.runFrame(); };  // a window's frames take real time
@@ -324,7 +306,7 @@ int run(const Options& options) {
   platform::Random::seed(seed);
   platform::debugLog("random seed " + std::to_string(seed));
 
-  std::unique_ptr<WindowBuild> window;
+  std::unique_ptr<WindowSession> window;
   if (!options.headless) {
     std::string error;
     window = openWindowBuild(options, ads, clips, silentAudio, error);
@@ -345,7 +327,7 @@ int run(const Options& options) {
   addSceneCommands(console);
   addServiceCommands(console);
   addCarCommands(console);
-  return window ? runWindowed(options, console, *window->game) : runHeadless(options, console, ads, silentAudio);
+  return window ? runWindowed(options, console, *window) : runHeadless(options, console, ads, silentAudio);
 }
 
 }  // namespace app

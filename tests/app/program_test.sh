@@ -166,6 +166,24 @@ grep -qx "True" "$work/quiet/siren-drive.log" || fail "the log file should hold 
 printf "$script" | "$game" --headless --verbose --data-dir "$work/loud" --scene gameplay >/dev/null 2>"$work/err"
 grep -qx "True" "$work/err" || fail "with --verbose the debug log should reach the terminal"
 
+# Headless maps none of the window's, sound's or GL's libraries until the first screenshot asks
+# for a picture; then they come, with the media module, and the shot is taken.
+mkfifo "$work/commands"
+"$game" --headless --data-dir "$work/data" --script "$work/commands" >"$work/out" 2>"$work/err" &
+pid=$!
+exec 3>"$work/commands"
+media_maps() { grep -cE "libSDL2|libepoxy|libasound|siren-drive-media" "/proc/$pid/maps"; }
+wait_lines() { for _ in $(seq 300); do [ "$(wc -l <"$work/out")" -ge "$1" ] && return; sleep 0.1; done; }
+printf 'advance 0.5\nscene\n' >&3
+wait_lines 1
+[ "$(media_maps)" -eq 0 ] || fail "a headless run should map no SDL, GL or sound library before a screenshot"
+printf 'screenshot %s\nscene\n' "$work/shot.png" >&3
+wait_lines 2
+[ "$(media_maps)" -gt 0 ] || fail "a screenshot should load the media module"
+exec 3>&-
+wait $pid || fail "the headless run with a screenshot should succeed: $(tail -n 2 "$work/err")"
+[ -s "$work/shot.png" ] || fail "the headless screenshot should be written"
+
 if [ $failures -ne 0 ]; then
   echo "$failures start-up case(s) failed"
   exit 1

@@ -220,6 +220,8 @@ class SceneManager {
 
  private:
   void switchTo(std::unique_ptr<Scene> scene);
+  // Hands the pages freed by a switch back to the system.
+  static void returnFreedMemory();
 
   std::vector<std::string> buildList_;
   std::filesystem::path sceneFolder_;

@@ -1,6 +1,7 @@
 #include "platform/scenefile/scenefile.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 
@@ -24,10 +25,11 @@ constexpr int kMaxObjectDepth = 64;
 // The whole scene with every prefab expanded: the gameplay scene builds about 17,000 (all its
 // levels); a scene past this is a runaway, such as prefabs that each use the next ten times.
 constexpr std::size_t kMaxObjects = 100000;
-// A prefab file up to this size stays parsed for the whole load, since small ones (a cone, a
-// block of houses) are used hundreds of times. A larger one (a whole level) is used once: its
-// parsed tree, several times its text, is let go as soon as its objects are built, so that the
-// trees of all levels are never held at once.
+// A prefab file up to this size stays parsed for the rest of the load from its second use on,
+// since small ones (a cone, a block of houses) are used hundreds of times. On its first use, and
+// on every use of a larger one (a whole level), its parsed tree, several times its text, is let
+// go as soon as its objects are built: most small prefabs of the gameplay scene are levels used
+// once, and keeping their trees to the end of the load made a quarter of its peak memory.
 constexpr std::size_t kKeptPrefabText = 24 * 1024;
 
 const char* const kIntRange = " from -2147483648 to 2147483647";
@@ -168,7 +170,9 @@ class SceneFileBuilder {
       return nullptr;
     }
     auto tree = std::make_shared<json>(std::move(parsed.value));
-    if (text->size() <= kKeptPrefabText) prefabs_[prefabFile.string()] = tree;
+    if (text->size() <= kKeptPrefabText && !usedOnce_.insert(prefabFile.string()).second) {
+      prefabs_[prefabFile.string()] = tree;
+    }
     return tree;
   }
 
@@ -568,6 +572,7 @@ class SceneFileBuilder {
   std::vector<std::string> errors_;
   std::vector<PendingReference> references_;
   std::map<std::string, std::shared_ptr<json>> prefabs_;
+  std::set<std::string> usedOnce_;  // small prefabs built once, whose trees were let go
   std::vector<std::string> openPrefabs_;
   fs::path sceneFile_;
   std::size_t objectCount_ = 0;
