@@ -116,6 +116,16 @@ struct PhysicsWorld::Impl {
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
   bool rayCanHit(const Body& body, const Body* ignored, bool hitTriggers) const;
   std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers);
+  // raycast() in Bullet's terms, for a wheel's ray: no trip through glm, the ray's length
+  // measured once.
+  struct RayHit {
+    const Body* body = nullptr;  // nullptr: nothing hit
+    BodyId id;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    btScalar fraction = 1;  // what raycast() gives as distance / length, to the same bit
+  };
+  RayHit castRay(const btVector3& from, const btVector3& to, BodyId ignore);
 
   void addRigid(Body& body);
   void removeRigid(Body& body);

@@ -372,6 +372,22 @@ void PhysicsWorld::Impl::endRayBatch() {
   std::erase_if(rayBatch.near->compounds, [](const RayNeighbourhood::Compound& known) { return !known.used; });
 }
 
+PhysicsWorld::Impl::RayHit PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, BodyId ignore) {
+  RayHit found;
+  const btScalar length = (to - from).length();
+  if (!(length > 0)) return found;
+  RayCaster caster(*this, from, to, ignore, false);
+  caster.search();
+  if (caster.hitObject == nullptr) return found;
+  found.body = bodyOf(caster.hitObject);
+  found.id = idOf(caster.hitObject);
+  found.point = from.lerp(to, caster.hit.fraction);
+  found.normal = caster.hit.normal.normalized();
+  const btScalar distance = caster.hit.fraction * length;
+  found.fraction = distance / length;
+  return found;
+}
+
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,
                                                       bool hitTriggers) {
   const btScalar length = (to - from).length();

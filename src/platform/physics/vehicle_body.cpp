@@ -51,13 +51,13 @@ void logProblem(const char* operation, const std::string& problem) {
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    const std::optional<RaycastHit> hit = world->raycast(from, to, chassis, false);
-    grounds.push_back(hit ? hit->body : BodyId{});
-    if (!hit) return nullptr;
-    result.m_hitPointInWorld = toBullet(hit->point);
-    result.m_hitNormalInWorld = toBullet(hit->normal);
-    result.m_distFraction = hit->distance / (to - from).length();
-    return world->find(hit->body)->rigid.get();
+    const PhysicsWorld::Impl::RayHit hit = world->castRay(from, to, chassis);
+    grounds.push_back(hit.id);
+    if (hit.body == nullptr) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    return hit.body->rigid.get();
   }
 
   PhysicsWorld::Impl* world = nullptr;
