@@ -312,9 +312,10 @@ class RayCaster : public btBroadphaseRayCallback {
     const btVector3 reach(near.reach, near.reach, near.reach);
     found.min = batch.min - reach;
     found.max = batch.max + reach;
-    btVector3 localMin;
-    btVector3 localMax;
-    localBox(found.toLocal, found.min, found.max, localMin, localMax);
+    // Any box holding the batch's serves: the leaves near the batch are picked out of these.
+    btVector3 localMin = found.min;
+    btVector3 localMax = found.max;
+    if (!found.atOrigin) localBox(found.toLocal, found.min, found.max, localMin, localMax);
     const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
     localMin -= margin;
     localMax += margin;
