@@ -40,7 +40,7 @@ const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
   if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
   const Transform* waypoint = route[at];
   RoutePoint& known = routePoints_[at];
-  const std::uint64_t structure = scene().structureVersion();
+  const std::uint64_t structure = gameObject().scene().structureVersion();
   // A component removed this frame is marked at once but leaves at the frame's end.
   if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
       (known.info && known.info->destroyed())) {
