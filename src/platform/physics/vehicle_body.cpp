@@ -181,9 +181,7 @@ class VehicleAction {
   const glm::vec3& heading(std::size_t index) {
     Heading& kept = headings[index];
     if (!kept.valid || std::bit_cast<std::uint32_t>(kept.steering) != std::bit_cast<std::uint32_t>(steering[index])) {
-      const WheelDesc& desc = wheels[index];
-      const glm::vec3 direction = glm::normalize(desc.direction);
-      kept.way = steerRotation(index) * glm::cross(-direction, glm::normalize(desc.axle));
+      kept.way = glm::angleAxis(steering[index], kept.direction) * kept.rolling;
       kept.steering = steering[index];
       kept.valid = true;
     }
@@ -219,6 +217,10 @@ class VehicleAction {
   }
 
   struct Heading {
+    explicit Heading(const WheelDesc& desc)
+        : direction(glm::normalize(desc.direction)), rolling(glm::cross(-direction, glm::normalize(desc.axle))) {}
+    glm::vec3 direction;  // the suspension's, unit
+    glm::vec3 rolling;    // the way the wheel rolls unsteered
     bool valid = false;
     float steering = 0.0f;
     glm::vec3 way{0.0f};
@@ -318,7 +320,7 @@ int VehicleBody::addWheel(const WheelDesc& wheel) {
   action_->wheels.push_back(wheel);
   action_->steering.push_back(0.0f);
   action_->spinRate.push_back(0.0f);
-  action_->headings.emplace_back();
+  action_->headings.emplace_back(wheel);
   WheelState state;
   state.suspensionLength = wheel.suspensionRestLength;
   state.contactNormal = -glm::normalize(wheel.direction);
