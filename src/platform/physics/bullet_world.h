@@ -178,8 +178,12 @@ struct PhysicsWorld::Impl {
   btAlignedObjectArray<const btDbvtNode*> rayStack;
   std::vector<btCollisionObject*> neighbours;  // wakeNeighbours() scratch
 
-  // A compound child's world frame and its inverse, made on the first ray that tests it.
+  // A compound child's shape, read when its compound is searched (the shapes lie all over
+  // memory), and its world frame and that frame's inverse, made on the first ray to test it.
   struct ChildFrame {
+    const btCollisionShape* shape = nullptr;
+    bool box = false;
+    btVector3 halfExtents{0, 0, 0};  // a box's, with its margin
     bool made = false;
     btTransform transform;
     btTransform toLocal;

@@ -154,7 +154,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object,
                  bool topLevel = false) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      testBox(static_cast<const btBoxShape&>(shape), transform, transform.inverse(), object);
+      testBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), transform, transform.inverse(), object);
     } else if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       testCompound(static_cast<const btCompoundShape&>(shape), transform, object, topLevel);
     } else {
@@ -162,10 +162,10 @@ class RayCaster : public btBroadphaseRayCallback {
     }
   }
 
-  void testBox(const btBoxShape& box, const btTransform& transform, const btTransform& toLocal,
+  void testBox(const btVector3& halfExtents, const btTransform& transform, const btTransform& toLocal,
                const btCollisionObject& object) {
     ShapeHit local;
-    if (!rayBox(toLocal(from_), toLocal(to_), box.getHalfExtentsWithMargin(), hit.fraction, local)) return;
+    if (!rayBox(toLocal(from_), toLocal(to_), halfExtents, hit.fraction, local)) return;
     if (local.fraction >= hit.fraction) return;
     hit.fraction = local.fraction;
     hit.normal = transform.getBasis() * local.normal;
@@ -229,18 +229,17 @@ class RayCaster : public btBroadphaseRayCallback {
     for (std::size_t i = first; i < slots.size(); ++i) {
       const auto slot = static_cast<std::size_t>(slots[i]);
       const int child = cached.leaves[slot]->dataAsInt;
-      const btCollisionShape& shape = *compound.getChildShape(child);
-      if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
-        testShape(shape, transform * compound.getChildTransform(child), object);
+      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
+      if (!frame.box) {
+        testShape(*frame.shape, transform * compound.getChildTransform(child), object);
         continue;
       }
-      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
       if (!frame.made) {
         frame.transform = transform * compound.getChildTransform(child);
         frame.toLocal = frame.transform.inverse();
         frame.made = true;
       }
-      testBox(static_cast<const btBoxShape&>(shape), frame.transform, frame.toLocal, object);
+      testBox(frame.halfExtents, frame.transform, frame.toLocal, object);
     }
     slots.resize(first);
   }
@@ -323,6 +322,13 @@ class RayCaster : public btBroadphaseRayCallback {
     LeafCollector collector(found.leaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
     found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
+    const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+    for (std::size_t i = 0; i < found.leaves.size(); ++i) {
+      PhysicsWorld::Impl::ChildFrame& frame = found.frames[i];
+      frame.shape = compound.getChildShape(found.leaves[i]->dataAsInt);
+      frame.box = frame.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+      if (frame.box) frame.halfExtents = static_cast<const btBoxShape*>(frame.shape)->getHalfExtentsWithMargin();
+    }
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
