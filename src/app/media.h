@@ -3,9 +3,9 @@
 // writing. It is built as a module of its own (siren-drive-media.so beside the program) and
 // loaded on first need: when the window opens, when a headless run takes its first
 // screenshot, or when the per-user data folder is asked for. SDL, SDL_mixer, SDL_ttf and
-// epoxy pull in some sixty libraries (X11, Wayland, PulseAudio, ALSA, FluidSynth, GLib,
-// FreeType, ...) whose mapped pages are about 8 MiB of a headless run's resident memory,
-// which uses none of them. The module's code calls the program's own (scenes, UI layout,
+// epoxy pull in over seventy libraries (X11, Wayland, PulseAudio, ALSA, FluidSynth, GLib,
+// FreeType, ...) whose mapped pages are about 8 MiB of a headless run's resident memory, and
+// whose loading was about 20 ms of its start-up, while headless uses none of them. The module's code calls the program's own (scenes, UI layout,
 // adverts, log) through the program's exported symbols, so there is one copy of each.
 #include <filesystem>
 #include <memory>
