@@ -64,6 +64,9 @@ class Media {
   // Opens the window, then SDL's device and real sound, and makes them the engine's services;
   // null with `error` when no window can be made.
   virtual std::unique_ptr<WindowSession> openWindow(const WindowRequest& request, std::string& error) = 0;
+  // Starts SDL's video ahead of openWindow, while the program still runs one thread (see
+  // Window::startVideoEarly); a failure is left for openWindow to report.
+  virtual void startVideoEarly() = 0;
   virtual std::unique_ptr<OffscreenPictures> offscreenPictures() = 0;
   // SDL's per-user data folder (made if missing), or nullopt when there is none.
   virtual std::optional<std::filesystem::path> prefPath(const char* organisation, const char* application) = 0;
