@@ -36,6 +36,25 @@ const std::string* noTag() {
 
 void Transform::refreshWorld() const {
   if (!worldDirty_) return;
+  const bool unscaled = localScale_ == Vec3(1.f);
+  if (parent_) {
+    worldPosition_ = Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.f));
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldUnscaled_ = unscaled && parent_->worldUnscaled_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldUnscaled_ = unscaled;
+  }
+  worldDirty_ = false;
+  matrixDirty_ = true;
+}
+
+// Most reads want a place or a heading (a car's wheels, each step), not the matrix: it is
+// made only for what needs it, a child's place or the picture.
+const glm::mat4& Transform::worldMatrix() const {
+  refreshWorld();
+  if (!matrixDirty_) return worldMatrix_;
   // translate * rotate * scale, written out: the rotation's columns scaled, the position
   // last (two full 4x4 products per refresh were most of a moving car's wheel reads).
   glm::mat4 local = glm::mat4_cast(localRotation_);
@@ -43,26 +62,12 @@ void Transform::refreshWorld() const {
   local[1] *= localScale_.y;
   local[2] *= localScale_.z;
   local[3] = glm::vec4(localPosition_, 1.f);
-  const bool unscaled = localScale_ == Vec3(1.f);
-  if (parent_) {
-    parent_->refreshWorld();
-    worldMatrix_ = parent_->worldMatrix_ * local;
-    worldPosition_ = Vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.f));
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    worldUnscaled_ = unscaled && parent_->worldUnscaled_;
-  } else {
-    worldMatrix_ = local;
-    worldPosition_ = localPosition_;
-    worldRotation_ = localRotation_;
-    worldUnscaled_ = unscaled;
-  }
-  worldDirty_ = false;
-}
-
-glm::mat4 Transform::localToWorld() const {
-  refreshWorld();
+  worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
+  matrixDirty_ = false;
   return worldMatrix_;
 }
+
+glm::mat4 Transform::localToWorld() const { return worldMatrix(); }
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
@@ -79,7 +84,7 @@ Quat Transform::rotation() const {
 Vec3 Transform::toLocal(const Vec3& world) const {
   refreshWorld();
   if (worldUnscaled_) return glm::conjugate(worldRotation_) * (world - worldPosition_);
-  return Vec3(glm::inverse(worldMatrix_) * glm::vec4(world, 1.f));
+  return Vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
 }
 
 void Transform::setPosition(const Vec3& worldPosition) {
@@ -101,10 +106,7 @@ void Transform::setPositionAndRotation(const Vec3& worldPosition, const Quat& wo
   changed();
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const {
-  refreshWorld();
-  return Vec3(worldMatrix_ * glm::vec4(local, 1.f));
-}
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * glm::vec4(local, 1.f)); }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return toLocal(world); }
 

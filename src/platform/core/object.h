@@ -80,6 +80,7 @@ class Transform {
   // The world pose, rebuilt from the parent's only after this transform or an ancestor
   // changed: a read does not walk the chain.
   void refreshWorld() const;
+  const glm::mat4& worldMatrix() const;
   // The world pose's inverse applied to a point: a rotation's conjugate while no scale on
   // the chain stretches it, the full matrix inverse otherwise.
   Vec3 toLocal(const Vec3& world) const;
@@ -92,6 +93,7 @@ class Transform {
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
   mutable bool worldDirty_ = true;
+  mutable bool matrixDirty_ = true;  // worldMatrix_ lags the place and heading
   mutable bool worldUnscaled_ = true;  // every scale from here to the root is 1
   mutable glm::mat4 worldMatrix_{1.f};
   mutable Vec3 worldPosition_{0.f};

@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl {
 
   bool canTouch(const Body& a, const Body& b) const;
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
+  bool rayCanHit(const Body& body, const Body* ignored, bool hitTriggers) const;
   std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers);
 
   void addRigid(Body& body);
@@ -167,28 +168,50 @@ struct PhysicsWorld::Impl {
   btAlignedObjectArray<const btDbvtNode*> rayStack;
   std::vector<btCollisionObject*> neighbours;  // wakeNeighbours() scratch
 
+  // A compound child's world frame and its inverse, made on the first ray that tests it.
+  struct ChildFrame {
+    bool made = false;
+    btTransform transform;
+    btTransform toLocal;
+  };
+  // The compounds a car's wheel rays reached, with the leaves of each near the rays, kept
+  // from step to step: a compound that has not moved is searched again only once the rays
+  // leave the wider box it was searched for, and its children's frames are made once.
+  struct RayNeighbourhood {
+    struct Compound {
+      const btCollisionObject* object = nullptr;
+      std::uint32_t slot = 0;        // its body's, with the generation: a new body at the
+      std::uint32_t generation = 0;  // same address, or in a reused slot, is another
+      btTransform transform;         // where it stood when searched
+      btTransform toLocal;           // world to the body's frame
+      bool atOrigin = false;         // that frame is the world's (merged scenery)
+      btVector3 min{0, 0, 0};        // the world box searched
+      btVector3 max{0, 0, 0};
+      std::vector<const btDbvtNode*> leaves;
+      std::vector<ChildFrame> frames;  // one a leaf
+      bool used = false;             // reached in the current batch
+    };
+    std::vector<Compound> compounds;
+    btScalar reach = 0;  // how much wider than the batch's box a compound is searched
+  };
+
   // A car's wheel rays are cast together: the broadphase, and each compound a ray reaches,
-  // are searched once for the box around all of them, and each ray then tests only the
-  // leaves that search found, with the same slab test and in the same order the full search
+  // are searched for the box around all of them, and each ray then tests only the leaves
+  // those searches found, with the same slab test and in the same order the full search
   // would, so that every hit is what a lone ray finds. A ray outside the box searches alone.
   struct RayBatch {
-    struct Compound {
-      const btCollisionObject* object;
-      btTransform toLocal;  // world to the body's frame
-      std::size_t first;
-      std::size_t count;
-    };
     bool active = false;
     btVector3 min{0, 0, 0};
     btVector3 max{0, 0, 0};
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
-    std::vector<Compound> compounds;        // top-level compounds met so far
-    std::vector<const btDbvtNode*> compoundLeaves;
+    RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
+    RayNeighbourhood single;
   };
   RayBatch rayBatch;
-  // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch.
-  void beginRayBatch(const btVector3& min, const btVector3& max);
-  void endRayBatch() { rayBatch.active = false; }
+  // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch; `near`, kept
+  // by the caller between batches, lets compounds found before be used again.
+  void beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near = nullptr);
+  void endRayBatch();
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);

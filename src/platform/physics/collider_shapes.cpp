@@ -178,6 +178,18 @@ ShapeBounds boundsOf(const ShapeDesc& shape) {
       break;
     }
   }
+  switch (bounds.kind) {
+    case ShapeKind::Sphere:
+      bounds.reach = bounds.radius;
+      break;
+    case ShapeKind::Capsule:
+      bounds.reach = bounds.halfSegment + bounds.radius;
+      break;
+    case ShapeKind::Box:
+    case ShapeKind::TriangleMesh:
+      bounds.reach = glm::length(bounds.halfExtents);
+      break;
+  }
   return bounds;
 }
 

@@ -33,6 +33,8 @@ struct ShapeBounds {
   Vec3 halfExtents{0.5f};
   float radius = 0.5f;
   float halfSegment = 0.f;  // capsule: half the straight part, along local y
+  // No point of the shape (as distanceTo sees it) lies farther than this from local.position.
+  float reach = 0.f;
 };
 
 ShapeBounds boundsOf(const physics::ShapeDesc& shape);

@@ -188,7 +188,7 @@ void WheelCollider::OnDisable() {
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
-  const physics::WheelState* state = system_ ? system_->wheelState(*this) : nullptr;
+  const physics::WheelState* state = system_ ? system_->wheelContact(*this) : nullptr;
   if (!state || !state->inContact) return false;
   hit.point = state->contactPoint;
   hit.normal = state->contactNormal;
@@ -202,7 +202,7 @@ bool WheelCollider::isGrounded() const {
 }
 
 GameObject* WheelCollider::groundObject() const {
-  const physics::WheelState* state = system_ ? system_->wheelState(*this) : nullptr;
+  const physics::WheelState* state = system_ ? system_->wheelContact(*this) : nullptr;
   if (!state || !state->inContact) return nullptr;
   return system_->objectAt(state->ground, state->contactPoint);
 }

@@ -322,13 +322,23 @@ RigidBodyRecord* PhysicsSystem::built(const RigidBody& body) {
 }
 
 const physics::WheelState* PhysicsSystem::wheelState(const WheelCollider& wheel) {
+  RigidBodyRecord* record = builtWheel(wheel);
+  return record ? &record->vehicle.wheelState(wheel.index_) : nullptr;
+}
+
+const physics::WheelState* PhysicsSystem::wheelContact(const WheelCollider& wheel) {
+  RigidBodyRecord* record = builtWheel(wheel);
+  return record ? &record->vehicle.wheelContact(wheel.index_) : nullptr;
+}
+
+RigidBodyRecord* PhysicsSystem::builtWheel(const WheelCollider& wheel) {
   RigidBodyRecord* record = wheel.record_;
   if (record && record->dirty && record->active) {
     rebuild(*record);
     record = wheel.record_;
   }
   if (!record || wheel.index_ < 0 || !record->vehicle.valid()) return nullptr;
-  return &record->vehicle.wheelState(wheel.index_);
+  return record;
 }
 
 void PhysicsSystem::resetToTransform(RigidBody& body) {

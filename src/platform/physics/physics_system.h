@@ -77,12 +77,15 @@ class PhysicsSystem : public SceneSystem {
   // The built record of a component (built now if it was waiting); nullptr if it has no body.
   RigidBodyRecord* built(const RigidBody& body);
   const physics::WheelState* wheelState(const WheelCollider& wheel);
+  // The same without making the drawn pose first: for readers of the ground and suspension.
+  const physics::WheelState* wheelContact(const WheelCollider& wheel);
   GameObject* objectAt(physics::BodyId body, const Vec3& point);
 
   std::optional<RaycastHit> raycast(const Vec3& from, const Vec3& to, const GameObject* ignore);
   void resetToTransform(RigidBody& body);
 
  private:
+  RigidBodyRecord* builtWheel(const WheelCollider& wheel);
   // One collider of a world body, kept to tell which collider a contact touched.
   struct Member {
     GameObject* object = nullptr;

@@ -3,6 +3,8 @@
 // a few centimetres short of small boxes. Boxes (the ground, kerbs, scenery blocks, chassis)
 // therefore get an exact slab test here; every other shape keeps Bullet's ray.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -80,6 +82,18 @@ bool inside(const btVector3& point, const btVector3& min, const btVector3& max) 
   return true;
 }
 
+bool sameBits(const btTransform& a, const btTransform& b) {
+  for (int row = 0; row < 3; ++row) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::bit_cast<std::uint32_t>(a.getBasis()[row][axis]) != std::bit_cast<std::uint32_t>(b.getBasis()[row][axis])) {
+        return false;
+      }
+    }
+    if (std::bit_cast<std::uint32_t>(a.getOrigin()[row]) != std::bit_cast<std::uint32_t>(b.getOrigin()[row])) return false;
+  }
+  return true;
+}
+
 // Bounds of a world box seen from a body's frame.
 void localBox(const btTransform& toLocal, const btVector3& min, const btVector3& max, btVector3& localMin,
               btVector3& localMax) {
@@ -107,7 +121,7 @@ void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVec
 class RayCaster : public btBroadphaseRayCallback {
  public:
   RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers)
-      : world_(world), from_(from), to_(to), ignore_(ignore), hitTriggers_(hitTriggers) {
+      : world_(world), from_(from), to_(to), ignored_(world.find(ignore)), hitTriggers_(hitTriggers) {
     prepareRay(*this, from, to);
     const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
     batched_ = batch.active && inside(from, batch.min, batch.max) && inside(to, batch.min, batch.max);
@@ -127,7 +141,7 @@ class RayCaster : public btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Body* body = world_.bodyOf(object);
-    if (body == nullptr || !world_.rayCanHit(*body, ignore_, hitTriggers_)) return true;
+    if (body == nullptr || !world_.rayCanHit(*body, ignored_, hitTriggers_)) return true;
     testShape(*object->getCollisionShape(), object->getWorldTransform(), *object, true);
     return true;
   }
@@ -139,7 +153,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object,
                  bool topLevel = false) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      testBox(static_cast<const btBoxShape&>(shape), transform, object);
+      testBox(static_cast<const btBoxShape&>(shape), transform, transform.inverse(), object);
     } else if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       testCompound(static_cast<const btCompoundShape&>(shape), transform, object, topLevel);
     } else {
@@ -147,8 +161,8 @@ class RayCaster : public btBroadphaseRayCallback {
     }
   }
 
-  void testBox(const btBoxShape& box, const btTransform& transform, const btCollisionObject& object) {
-    const btTransform toLocal = transform.inverse();
+  void testBox(const btBoxShape& box, const btTransform& transform, const btTransform& toLocal,
+               const btCollisionObject& object) {
     ShapeHit local;
     if (!rayBox(toLocal(from_), toLocal(to_), box.getHalfExtentsWithMargin(), hit.fraction, local)) return;
     if (local.fraction >= hit.fraction) return;
@@ -163,17 +177,10 @@ class RayCaster : public btBroadphaseRayCallback {
     const std::size_t first = children.size();
     const btDbvt* tree = compound.getDynamicAabbTree();
     if (tree != nullptr && tree->m_root != nullptr && batched_ && topLevel) {
-      const PhysicsWorld::Impl::RayBatch::Compound& cached = batchedLeaves(*tree, transform, object);
-      if (cached.count == 0) return;  // no child near any of the batch's rays
-      const btVector3 localFrom = cached.toLocal(from_);
-      const btVector3 localTo = cached.toLocal(to_);
-      btBroadphaseRayCallback& localRay = localRayScratch_;
-      prepareRay(localRay, localFrom, localTo);
-      for (std::size_t i = cached.first; i < cached.first + cached.count; ++i) {
-        const btDbvtNode* leaf = world_.rayBatch.compoundLeaves[i];
-        if (rayCrosses(*leaf, localRay, localFrom)) children.push_back(leaf->dataAsInt);
-      }
-    } else if (tree != nullptr && tree->m_root != nullptr) {
+      testBatchedCompound(compound, *tree, transform, object);
+      return;
+    }
+    if (tree != nullptr && tree->m_root != nullptr) {
       const btTransform toLocal = transform.inverse();
       const btVector3 localFrom = toLocal(from_);
       const btVector3 localTo = toLocal(to_);
@@ -194,6 +201,49 @@ class RayCaster : public btBroadphaseRayCallback {
     children.resize(first);
   }
 
+  // A compound the batch has searched: only the leaves found, each child's frame made once.
+  void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
+                           const btCollisionObject& object) {
+    PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(tree, transform, object);
+    if (cached.leaves.empty()) return;  // no child near any of the batch's rays
+    // In a frame at the origin the ray is already where the leaves are: moving it there would
+    // give the same numbers (but for the sign of a zero, which no bounds test sees).
+    const btBroadphaseRayCallback* ray = this;
+    btVector3 localFrom = from_;
+    if (!cached.atOrigin) {
+      localFrom = cached.toLocal(from_);
+      prepareRay(localRayScratch_, localFrom, cached.toLocal(to_));
+      ray = &localRayScratch_;
+    }
+    std::vector<int>& slots = world_.rayChildren;
+    const std::size_t first = slots.size();
+    for (std::size_t i = 0; i < cached.leaves.size(); ++i) {
+      if (rayCrosses(*cached.leaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
+    }
+    // Children are tested in index order, so that equal hits resolve the same way every time.
+    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&cached](int a, int b) {
+      return cached.leaves[static_cast<std::size_t>(a)]->dataAsInt <
+             cached.leaves[static_cast<std::size_t>(b)]->dataAsInt;
+    });
+    for (std::size_t i = first; i < slots.size(); ++i) {
+      const auto slot = static_cast<std::size_t>(slots[i]);
+      const int child = cached.leaves[slot]->dataAsInt;
+      const btCollisionShape& shape = *compound.getChildShape(child);
+      if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        testShape(shape, transform * compound.getChildTransform(child), object);
+        continue;
+      }
+      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
+      if (!frame.made) {
+        frame.transform = transform * compound.getChildTransform(child);
+        frame.toLocal = frame.transform.inverse();
+        frame.made = true;
+      }
+      testBox(static_cast<const btBoxShape&>(shape), frame.transform, frame.toLocal, object);
+    }
+    slots.resize(first);
+  }
+
   void testWithBullet(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object) {
     btCollisionWorld::ClosestRayResultCallback result(from_, to_);
     result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -207,26 +257,51 @@ class RayCaster : public btBroadphaseRayCallback {
     hitObject = &object;
   }
 
-  // The children of a body's compound whose bounds overlap the batch's box, found on the
-  // batch's first ray to reach that body.
-  const PhysicsWorld::Impl::RayBatch::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
-                                                               const btCollisionObject& object) {
+  // The children of a body's compound whose bounds overlap the batch's box (and the
+  // neighbourhood's reach around it), found on the first ray to reach that body, or kept
+  // from an earlier batch while the body stands where it stood and the box lies inside.
+  PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
+                                                                 const btCollisionObject& object) {
     PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
-    for (const auto& cached : batch.compounds) {
-      if (cached.object == &object) return cached;
+    PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+    const auto slot = static_cast<std::uint32_t>(object.getUserIndex());  // a body the batch found
+    const std::uint32_t generation = world_.bodies[slot].generation;
+    PhysicsWorld::Impl::RayNeighbourhood::Compound* found = nullptr;
+    for (auto& known : near.compounds) {
+      if (known.object == &object) {
+        found = &known;
+        break;
+      }
     }
-    const btTransform toLocal = transform.inverse();
+    if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
+    if (found != nullptr && found->slot == slot && found->generation == generation && sameBits(found->transform, transform) &&
+        inside(batch.min, found->min, found->max) && inside(batch.max, found->min, found->max)) {
+      found->used = true;
+      return *found;
+    }
+    if (found == nullptr) found = &near.compounds.emplace_back();
+    found->object = &object;
+    found->slot = slot;
+    found->generation = generation;
+    found->transform = transform;
+    found->toLocal = transform.inverse();
+    found->atOrigin = found->toLocal.getBasis() == btMatrix3x3::getIdentity() &&
+                      found->toLocal.getOrigin() == btVector3(0, 0, 0);
+    const btVector3 reach(near.reach, near.reach, near.reach);
+    found->min = batch.min - reach;
+    found->max = batch.max + reach;
     btVector3 localMin;
     btVector3 localMax;
-    localBox(toLocal, batch.min, batch.max, localMin, localMax);
+    localBox(found->toLocal, found->min, found->max, localMin, localMax);
     const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
     localMin -= margin;
     localMax += margin;
-    const std::size_t first = batch.compoundLeaves.size();
-    LeafCollector collector(batch.compoundLeaves);
+    found->leaves.clear();
+    LeafCollector collector(found->leaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    batch.compounds.push_back({&object, toLocal, first, batch.compoundLeaves.size() - first});
-    return batch.compounds.back();
+    found->frames.assign(found->leaves.size(), PhysicsWorld::Impl::ChildFrame{});
+    found->used = true;
+    return *found;
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
@@ -237,7 +312,7 @@ class RayCaster : public btBroadphaseRayCallback {
   PhysicsWorld::Impl& world_;
   btVector3 from_;
   btVector3 to_;
-  BodyId ignore_;
+  const Body* ignored_;
   bool hitTriggers_;
   bool batched_ = false;
   LocalRay localRayScratch_;
@@ -245,7 +320,7 @@ class RayCaster : public btBroadphaseRayCallback {
 
 }  // namespace
 
-void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max) {
+void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near) {
   // Bounds are searched a little wider than the rays may go, so that rounding at the box's
   // faces cannot drop a leaf a ray touches.
   const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
@@ -253,11 +328,18 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   rayBatch.min = min;
   rayBatch.max = max;
   rayBatch.leaves.clear();
-  rayBatch.compounds.clear();
-  rayBatch.compoundLeaves.clear();
+  rayBatch.single.compounds.clear();
+  rayBatch.near = near != nullptr ? near : &rayBatch.single;
+  for (auto& known : rayBatch.near->compounds) known.used = false;
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+}
+
+void PhysicsWorld::Impl::endRayBatch() {
+  rayBatch.active = false;
+  // A compound no ray reached this time is searched afresh should one reach it again.
+  std::erase_if(rayBatch.near->compounds, [](const RayNeighbourhood::Compound& known) { return !known.used; });
 }
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,

@@ -1,7 +1,9 @@
 #include "platform/physics/vehicle_body.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -91,7 +93,8 @@ class VehicleAction {
     beginWheelRays(body);
     vehicle.updateVehicle(kFixedStep);
     world->endRayBatch();
-    for (std::size_t i = 0; i < wheels.size(); ++i) readWheel(i, body);
+    const ChassisFrame frame(body);
+    for (std::size_t i = 0; i < wheels.size(); ++i) readWheel(i, body, frame);
   }
 
   // The box around where this step's wheel rays will go, as Bullet casts them: from each
@@ -116,24 +119,34 @@ class VehicleAction {
       max.setMax(to);
     }
     const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
-    world->beginRayBatch(min - slack, max + slack);
+    world->beginRayBatch(min - slack, max + slack, &neighbourhood);
   }
 
   // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
   // by; its wheels still find the road and roll along it.
   void castOnly(const Body& body) {
     raycaster.grounds.clear();
+    const ChassisFrame frame(body);  // casting rays moves nothing
     for (int i = 0; i < vehicle.getNumWheels(); ++i) {
       vehicle.updateWheelTransform(i, false);
       btWheelInfo& wheel = vehicle.getWheelInfo(i);
       vehicle.rayCast(wheel);
       wheel.m_wheelsSuspensionForce = 0;
-      readWheel(static_cast<std::size_t>(i), body);
+      readWheel(static_cast<std::size_t>(i), body, frame);
     }
   }
 
+  // The chassis pose every wheel of a step reads: its rotation taken out of the matrix once
+  // for the car, not once a wheel.
+  struct ChassisFrame {
+    explicit ChassisFrame(const Body& body)
+        : transform(body.rigid->getWorldTransform()), rotation(toGlm(transform.getRotation())) {}
+    const btTransform& transform;
+    glm::quat rotation;
+  };
+
   // What the wheel's ray found, in the frame it was cast from.
-  void readWheel(std::size_t index, const Body& body) {
+  void readWheel(std::size_t index, const Body& body, const ChassisFrame& frame) {
     const btWheelInfo& info = vehicle.getWheelInfo(static_cast<int>(index));
     const WheelDesc& desc = wheels[index];
     WheelState& state = states[index];
@@ -144,13 +157,10 @@ class VehicleAction {
     state.suspensionLength = info.m_raycastInfo.m_suspensionLength;
     state.suspensionTravel = state.suspensionLength / desc.suspensionRestLength;
     state.suspensionForce = state.inContact ? std::min(info.m_wheelsSuspensionForce, info.m_maxSuspensionForce) : 0.0f;
-    const btTransform& chassisTransform = body.rigid->getWorldTransform();
-    state.mountPose = {toGlm(chassisTransform * toBullet(desc.connectionPoint)), toGlm(chassisTransform.getRotation())};
+    state.mountPose = {toGlm(frame.transform * toBullet(desc.connectionPoint)), frame.rotation};
     if (state.inContact) {
       // Roll at the speed the ground passes under the wheel, along the wheel's heading.
-      const glm::vec3 direction = glm::normalize(desc.direction);
-      const glm::vec3 heading = steerRotation(index) * glm::cross(-direction, glm::normalize(desc.axle));
-      glm::vec3 forward = state.mountPose.rotation * heading;
+      glm::vec3 forward = state.mountPose.rotation * heading(index);
       forward -= state.contactNormal * glm::dot(forward, state.contactNormal);
       const btVector3 arm = info.m_raycastInfo.m_hardPointWS - body.rigid->getCenterOfMassPosition();
       const glm::vec3 velocity = toGlm(body.rigid->getVelocityInLocalPoint(arm));
@@ -161,31 +171,74 @@ class VehicleAction {
     state.spin = std::fmod(state.spin + spinRate[index] * kFixedStep, glm::two_pi<float>());
   }
 
-  glm::quat steerRotation(std::size_t index) const {
-    return glm::angleAxis(steering[index], glm::normalize(wheels[index].direction));
+  glm::quat steerRotation(std::size_t index) const { return steerRotation(index, steering[index]); }
+  glm::quat steerRotation(std::size_t index, float angle) const {
+    return glm::angleAxis(angle, glm::normalize(wheels[index].direction));
+  }
+
+  // The way the wheel rolls in chassis space, kept until its steering changes: the rear
+  // wheels never steer, and the front ones hold an angle through a straight.
+  const glm::vec3& heading(std::size_t index) {
+    Heading& kept = headings[index];
+    if (!kept.valid || std::bit_cast<std::uint32_t>(kept.steering) != std::bit_cast<std::uint32_t>(steering[index])) {
+      const WheelDesc& desc = wheels[index];
+      const glm::vec3 direction = glm::normalize(desc.direction);
+      kept.way = steerRotation(index) * glm::cross(-direction, glm::normalize(desc.axle));
+      kept.steering = steering[index];
+      kept.valid = true;
+    }
+    return kept.way;
   }
 
   // The wheel as drawn, on the chassis where the step left it.
   void placeWheel(std::size_t index, const Body& body) {
+    placeWheel(index, body.rigid->getWorldTransform(), steering[index]);
+  }
+  void placeWheel(std::size_t index, const btTransform& chassisTransform, float steeringAngle) {
     const WheelDesc& desc = wheels[index];
     WheelState& state = states[index];
-    const btTransform& chassisTransform = body.rigid->getWorldTransform();
     const glm::quat chassisRotation = toGlm(chassisTransform.getRotation());
     const glm::vec3 mount = toGlm(chassisTransform * toBullet(desc.connectionPoint));
     // Rolling forward turns the top of the wheel forward: a negative turn about the axle.
     const glm::quat roll = glm::angleAxis(-state.spin, glm::normalize(desc.axle));
     state.pose.position = mount + chassisRotation * (glm::normalize(desc.direction) * state.suspensionLength);
-    state.pose.rotation = chassisRotation * steerRotation(index) * roll;
+    state.pose.rotation = chassisRotation * steerRotation(index, steeringAngle) * roll;
   }
+
+  // Only a drawn frame or a script reads where a wheel is drawn: after a step the chassis and
+  // the steering are noted, and the poses made from them on the first read.
+  void notePlacement(const Body& body) {
+    placedChassis = body.rigid->getWorldTransform();
+    placedSteering = steering;
+    placementPending = true;
+  }
+  void placePending() {
+    if (!placementPending) return;
+    placementPending = false;
+    for (std::size_t i = 0; i < wheels.size(); ++i) placeWheel(i, placedChassis, placedSteering[i]);
+  }
+
+  struct Heading {
+    bool valid = false;
+    float steering = 0.0f;
+    glm::vec3 way{0.0f};
+  };
 
   PhysicsWorld::Impl* world;  // null once the world is gone
   BodyId chassis;
   WheelRaycaster raycaster;
+  // A car moves a few decimetres a step: the scenery within a metre of its wheels is
+  // searched about once in several steps.
+  PhysicsWorld::Impl::RayNeighbourhood neighbourhood{{}, btScalar(1.0)};
   btRaycastVehicle vehicle;
   std::vector<WheelDesc> wheels;
   std::vector<WheelState> states;
   std::vector<float> steering;  // ours: positive turns right
   std::vector<float> spinRate;
+  std::vector<Heading> headings;
+  bool placementPending = false;
+  btTransform placedChassis;
+  std::vector<float> placedSteering;
 };
 
 void updateBeforeStep(VehicleAction& vehicle) {
@@ -201,7 +254,7 @@ void updateBeforeStep(VehicleAction& vehicle) {
 void updateAfterStep(VehicleAction& vehicle) {
   const Body* body = vehicle.activeChassis();
   if (body == nullptr) return;
-  for (std::size_t i = 0; i < vehicle.wheels.size(); ++i) vehicle.placeWheel(i, *body);
+  vehicle.notePlacement(*body);
 }
 
 void detachFromWorld(VehicleAction& vehicle) {
@@ -249,6 +302,7 @@ int VehicleBody::addWheel(const WheelDesc& wheel) {
     logProblem("addWheel", "wheel " + std::to_string(wheelCount()) + ": " + problem);
     return -1;
   }
+  action_->placePending();  // the wheels so far, where the last step left them
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = wheel.suspensionStiffness;
   tuning.m_suspensionCompression = wheel.dampingCompression;
@@ -264,6 +318,7 @@ int VehicleBody::addWheel(const WheelDesc& wheel) {
   action_->wheels.push_back(wheel);
   action_->steering.push_back(0.0f);
   action_->spinRate.push_back(0.0f);
+  action_->headings.emplace_back();
   WheelState state;
   state.suspensionLength = wheel.suspensionRestLength;
   state.contactNormal = -glm::normalize(wheel.direction);
@@ -289,6 +344,16 @@ const WheelState& VehicleBody::wheelState(int wheel) const {
   static const WheelState none;
   if (wheel < 0 || wheel >= wheelCount()) {
     logProblem("wheelState", "no wheel " + std::to_string(wheel));
+    return none;
+  }
+  action_->placePending();
+  return action_->states[static_cast<std::size_t>(wheel)];
+}
+
+const WheelState& VehicleBody::wheelContact(int wheel) const {
+  static const WheelState none;
+  if (wheel < 0 || wheel >= wheelCount()) {
+    logProblem("wheelContact", "no wheel " + std::to_string(wheel));
     return none;
   }
   return action_->states[static_cast<std::size_t>(wheel)];

@@ -87,6 +87,9 @@ class VehicleBody {
   int wheelCount() const;
   const WheelDesc& wheelDesc(int wheel) const;
   const WheelState& wheelState(int wheel) const;
+  // The same without making the drawn pose first (it may be an earlier step's): for readers
+  // of the ground and suspension only.
+  const WheelState& wheelContact(int wheel) const;
 
   // Controls hold until changed. Engine force in N (negative reverses); brake force in N,
   // ignored on a wheel while it has engine force; steering in radians, positive turns right.

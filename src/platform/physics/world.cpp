@@ -128,9 +128,12 @@ bool PhysicsWorld::Impl::canTouch(const Body& a, const Body& b) const {
 }
 
 bool PhysicsWorld::Impl::rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const {
+  return rayCanHit(body, find(ignore), hitTriggers);
+}
+
+bool PhysicsWorld::Impl::rayCanHit(const Body& body, const Body* ignored, bool hitTriggers) const {
   if (!body.collisionEnabled) return false;
   if (body.trigger && !hitTriggers) return false;
-  const Body* ignored = find(ignore);
   return ignored != &body;
 }
 

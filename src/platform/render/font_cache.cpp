@@ -38,8 +38,11 @@ FontCache::FontCache(const UiFonts& fonts) : paths_{fonts.regularPath, fonts.bol
   }
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Glyphs are rasterised at the size they are drawn and placed on whole pixels, so each
+  // pixel lands on one texel's centre: nearest gives what linear would, and every UI pixel
+  // reads this texture, on a software renderer at a quarter of the cost.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const std::vector<std::uint8_t> blank(std::size_t(kTextureSize) * kTextureSize, 0);

@@ -10,9 +10,9 @@ namespace platform::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 20;
-constexpr int kCapsuleRingsPerCap = 5;
-constexpr int kSphereSubdivisions = 2;
+constexpr std::array<int, kMeshDetailCount> kRoundSegments = {20, 12, 8};  // fours, so the extents stay 1
+constexpr std::array<int, kMeshDetailCount> kCapsuleRingsPerCap = {5, 3, 2};
+constexpr std::array<int, kMeshDetailCount> kSphereSubdivisions = {2, 1, 1};  // 0 would shrink it
 
 class MeshBuilder {
  public:
@@ -53,7 +53,7 @@ glm::vec3 around(float angle, float radius, float y) {
   return {radius * std::cos(angle), y, radius * std::sin(angle)};
 }
 
-float segmentAngle(int segment) { return 2.0f * kPi * float(segment) / float(kRoundSegments); }
+float segmentAngle(int segment, int segments) { return 2.0f * kPi * float(segment) / float(segments); }
 
 // A point of a shape's outline in its vertical half-plane: distance from the Y axis,
 // height, and the outline's outward normal in that plane.
@@ -64,12 +64,12 @@ struct ProfilePoint {
 };
 
 // Spins an outline around the Y axis into a smooth surface.
-void lathe(MeshBuilder& builder, const std::vector<ProfilePoint>& profile) {
+void lathe(MeshBuilder& builder, const std::vector<ProfilePoint>& profile, int segments) {
   std::vector<std::uint16_t> previousRing;
   for (const ProfilePoint& point : profile) {
     std::vector<std::uint16_t> ring;
-    for (int s = 0; s < kRoundSegments; ++s) {
-      const float angle = segmentAngle(s);
+    for (int s = 0; s < segments; ++s) {
+      const float angle = segmentAngle(s, segments);
       const glm::vec3 normal = around(angle, point.normal.x, point.normal.y);
       ring.push_back(builder.vertex(around(angle, point.radius, point.y), normal));
     }
@@ -82,12 +82,12 @@ void lathe(MeshBuilder& builder, const std::vector<ProfilePoint>& profile) {
 }
 
 // A flat round lid facing straight up or down.
-void disc(MeshBuilder& builder, float y, float radius, float facing) {
+void disc(MeshBuilder& builder, float y, float radius, float facing, int segments) {
   const glm::vec3 normal(0.0f, facing, 0.0f);
   const std::uint16_t centre = builder.vertex({0.0f, y, 0.0f}, normal);
   std::vector<std::uint16_t> rim;
-  for (int s = 0; s < kRoundSegments; ++s) rim.push_back(builder.vertex(around(segmentAngle(s), radius, y), normal));
-  for (int s = 0; s < kRoundSegments; ++s) builder.triangle(centre, rim[s], rim[(s + 1) % kRoundSegments]);
+  for (int s = 0; s < segments; ++s) rim.push_back(builder.vertex(around(segmentAngle(s, segments), radius, y), normal));
+  for (int s = 0; s < segments; ++s) builder.triangle(centre, rim[s], rim[(s + 1) % segments]);
 }
 
 MeshData buildBox() {
@@ -108,40 +108,40 @@ MeshData buildBox() {
   return builder.finish();
 }
 
-MeshData buildCylinder() {
+MeshData buildCylinder(int segments) {
   MeshBuilder builder;
-  lathe(builder, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}});
-  disc(builder, 0.5f, 0.5f, 1.0f);
-  disc(builder, -0.5f, 0.5f, -1.0f);
+  lathe(builder, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, segments);
+  disc(builder, 0.5f, 0.5f, 1.0f, segments);
+  disc(builder, -0.5f, 0.5f, -1.0f, segments);
   return builder.finish();
 }
 
-MeshData buildCone() {
+MeshData buildCone(int segments) {
   MeshBuilder builder;
   const glm::vec2 slope = glm::normalize(glm::vec2(1.0f, 0.5f));  // height 1 over radius 0.5
-  lathe(builder, {{0.5f, -0.5f, slope}, {0.0f, 0.5f, slope}});
-  disc(builder, -0.5f, 0.5f, -1.0f);
+  lathe(builder, {{0.5f, -0.5f, slope}, {0.0f, 0.5f, slope}}, segments);
+  disc(builder, -0.5f, 0.5f, -1.0f, segments);
   return builder.finish();
 }
 
-MeshData buildCapsule() {
+MeshData buildCapsule(int segments, int ringsPerCap) {
   std::vector<ProfilePoint> profile;
-  for (int ring = 0; ring <= kCapsuleRingsPerCap; ++ring) {  // top cap, pole to equator
-    const float polar = 0.5f * kPi * float(ring) / float(kCapsuleRingsPerCap);
+  for (int ring = 0; ring <= ringsPerCap; ++ring) {  // top cap, pole to equator
+    const float polar = 0.5f * kPi * float(ring) / float(ringsPerCap);
     profile.push_back({0.5f * std::sin(polar), 0.5f + 0.5f * std::cos(polar), {std::sin(polar), std::cos(polar)}});
   }
-  for (int ring = 0; ring <= kCapsuleRingsPerCap; ++ring) {  // bottom cap, equator to pole
-    const float polar = 0.5f * kPi * float(ring) / float(kCapsuleRingsPerCap);
+  for (int ring = 0; ring <= ringsPerCap; ++ring) {  // bottom cap, equator to pole
+    const float polar = 0.5f * kPi * float(ring) / float(ringsPerCap);
     profile.push_back({0.5f * std::cos(polar), -0.5f - 0.5f * std::sin(polar), {std::cos(polar), -std::sin(polar)}});
   }
   MeshBuilder builder;
-  lathe(builder, profile);
+  lathe(builder, profile, segments);
   return builder.finish();
 }
 
 // An icosahedron split into smaller triangles, each face flat: the faceted ball of
 // low-poly scenery.
-MeshData buildSphere() {
+MeshData buildSphere(int subdivisions) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
   std::vector<glm::vec3> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
                                     {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
@@ -150,7 +150,7 @@ MeshData buildSphere() {
                                    {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                                    {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
   for (glm::vec3& corner : corners) corner = glm::normalize(corner) * 0.5f;
-  for (int level = 0; level < kSphereSubdivisions; ++level) {
+  for (int level = 0; level < subdivisions; ++level) {
     std::vector<glm::uvec3> finer;
     for (const glm::uvec3& f : faces) {
       const auto middle = [&corners](unsigned a, unsigned b) {
@@ -197,13 +197,15 @@ std::optional<MeshKind> meshKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-MeshData buildMesh(MeshKind kind) {
+MeshData buildMesh(MeshKind kind, MeshDetail detail) {
+  const std::size_t level = std::min(std::size_t(detail), std::size_t(kMeshDetailCount - 1));
+  const int segments = kRoundSegments[level];
   switch (kind) {
     case MeshKind::Box: return buildBox();
-    case MeshKind::Cylinder: return buildCylinder();
-    case MeshKind::Cone: return buildCone();
-    case MeshKind::Sphere: return buildSphere();
-    case MeshKind::Capsule: return buildCapsule();
+    case MeshKind::Cylinder: return buildCylinder(segments);
+    case MeshKind::Cone: return buildCone(segments);
+    case MeshKind::Sphere: return buildSphere(kSphereSubdivisions[level]);
+    case MeshKind::Capsule: return buildCapsule(segments, kCapsuleRingsPerCap[level]);
     case MeshKind::Plane: return buildPlane();
   }
   return {};

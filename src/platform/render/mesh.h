@@ -9,6 +9,10 @@
 //   Plane     1 x 1 in X and Z at y = 0, facing +Y (roads, ground, parking marks)
 // Box, plane and sphere have flat faces; the round sides of cylinder, cone and capsule
 // are smooth so wheels and posts read as round from any distance.
+//
+// The round shapes also come coarser, for when they are small on screen: a far lamp post
+// a few pixels wide looks the same with a quarter of the triangles, and on a software
+// renderer every triangle costs. Box and plane are the same at every detail.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +25,10 @@ namespace platform::render {
 
 enum class MeshKind : std::uint8_t { Box, Cylinder, Cone, Sphere, Capsule, Plane };
 constexpr int kMeshKindCount = 6;
+
+// Full: 20 segments around, a sphere split twice; Coarse: 12 and once; Tiny: 8 and once.
+enum class MeshDetail : std::uint8_t { Full, Coarse, Tiny };
+constexpr int kMeshDetailCount = 3;
 
 std::string_view meshKindName(MeshKind kind);
 // "box", "cylinder", ... as scene files spell them; nullopt for anything else.
@@ -37,9 +45,9 @@ struct MeshData {
   float boundingRadius = 0.0f;          // around the origin, in unit-shape space
 };
 
-MeshData buildMesh(MeshKind kind);
+MeshData buildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
-// The radius that buildMesh(kind).boundingRadius reports, without building the mesh.
+// The radius that buildMesh(kind, any detail).boundingRadius reports, without building the mesh.
 float meshBoundingRadius(MeshKind kind);
 
 }  // namespace platform::render

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -40,7 +41,26 @@ struct Batch {
   std::size_t count = 0;
 };
 
+// Where an instance comes in the solid pass: floors by their top, highest first, then
+// everything nearest first.
+struct DrawOrder {
+  float belowTop;  // minus the top's height for floors, 0 for the rest
+  float nearSide;
+  std::size_t index;
+  bool operator<(const DrawOrder& other) const {
+    if (belowTop != other.belowTop) return belowTop < other.belowTop;
+    if (nearSide != other.nearSide) return nearSide < other.nearSide;
+    return index < other.index;
+  }
+};
+
 constexpr float kShadowLift = 0.03f;  // keeps the disc off the ground it lies on
+constexpr float kFloorUpright = 0.95f;  // its up axis within about 18 degrees of straight up
+constexpr float kFloorThinness = 0.25f;  // at most this thick for its narrower width
+// Radii on screen, in pixels, below which a round shape is drawn coarser. Twelve segments
+// fall at most 0.034 of the radius inside the circle, eight 0.076: under half a pixel here.
+constexpr float kCoarseBelowPixels = 12.0f;
+constexpr float kTinyBelowPixels = 5.0f;
 
 MeshInstance makeInstance(const glm::mat4& model, const glm::vec4& colour, Shading shading) {
   MeshInstance instance;
@@ -50,6 +70,23 @@ MeshInstance makeInstance(const glm::mat4& model, const glm::vec4& colour, Shadi
   instance.normalMatrix[0].w = shading == Shading::Unlit ? 1.0f : 0.0f;
   instance.colour = colour;
   return instance;
+}
+
+// A level slab much wider than it is thick (the ground, a road, a parking mark): things stand
+// on it and hide it, while it hides little. `top` is the height of its upper face.
+bool isFloor(MeshKind mesh, const MeshInstance& instance, float& top) {
+  if (mesh != MeshKind::Box && mesh != MeshKind::Plane) return false;
+  const glm::vec3 up(instance.model[1]);
+  const float thickness = glm::length(up);
+  const float width = std::min(glm::length(glm::vec3(instance.model[0])), glm::length(glm::vec3(instance.model[2])));
+  if (mesh == MeshKind::Plane) {
+    if (thickness <= 0.0f || up.y < kFloorUpright * thickness) return false;
+    top = instance.model[3].y;
+    return true;
+  }
+  if (thickness <= 0.0f || up.y < kFloorUpright * thickness || thickness > kFloorThinness * width) return false;
+  top = instance.model[3].y + 0.5f * up.y;
+  return true;
 }
 
 glm::vec3 centreOf(const MeshInstance& instance) { return glm::vec3(instance.model[3]); }
@@ -74,7 +111,7 @@ struct Renderer::State {
   ShaderProgram meshProgram;
   ShaderProgram skyProgram;
   ShaderProgram shadowProgram;
-  std::array<GpuMesh, kMeshKindCount> meshes{};
+  std::array<std::array<GpuMesh, kMeshDetailCount>, kMeshKindCount> meshes{};
   unsigned int instanceBuffer = 0;
   std::size_t instanceCapacity = 0;
   unsigned int shadowArray = 0;
@@ -94,9 +131,13 @@ struct Renderer::State {
   std::vector<ShadowInstance> shadows;
   // Rebuilt every pass from the lists above; kept to reuse their memory.
   std::vector<MeshInstance> staging;
-  std::array<Batch, kMeshKindCount> solidBatches{};
+  std::array<std::array<Batch, kMeshDetailCount>, kMeshKindCount> standingBatches{};
+  std::array<Batch, kMeshKindCount> floorBatches{};
   std::vector<std::size_t> visibleSeeThrough;
-  std::vector<std::pair<float, std::size_t>> nearestFirst;  // gatherVisible() scratch
+  // gatherVisible() scratch
+  std::array<std::array<std::vector<DrawOrder>, kMeshDetailCount>, kMeshKindCount> standingOrder;
+  std::array<std::vector<DrawOrder>, kMeshKindCount> floorOrder;
+  float pixelsPerUnit = 0.0f;  // on screen, of something one unit across at one unit away
   std::vector<ShadowInstance> visibleShadows;
 
   ~State();
@@ -104,8 +145,11 @@ struct Renderer::State {
   void createShadowGeometry();
   bool visible(const Frustum& frustum, MeshKind mesh, const MeshInstance& instance) const;
   void gatherVisible(const Frustum& frustum);
+  MeshDetail detailFor(MeshKind mesh, const MeshInstance& instance, float distance) const;
+  void stage(std::vector<DrawOrder>& order, int kind, Batch& batch);
   void setMeshUniforms(const glm::mat4& viewProjection) const;
   void setFogRange(const ShaderProgram& program) const;
+  void drawBatch(int kind, MeshDetail detail, const Batch& batch);
   void drawSolid();
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
@@ -113,7 +157,9 @@ struct Renderer::State {
 };
 
 Renderer::State::~State() {
-  for (GpuMesh& mesh : meshes) releaseMesh(mesh);
+  for (auto& details : meshes) {
+    for (GpuMesh& mesh : details) releaseMesh(mesh);
+  }
   glDeleteBuffers(1, &instanceBuffer);
   glDeleteBuffers(1, &shadowBuffer);
   glDeleteBuffers(1, &shadowCornerBuffer);
@@ -126,7 +172,11 @@ bool Renderer::State::build(ShaderDialect dialect, std::string& error) {
   if (!meshProgram.build("mesh", dialect, kMeshVertex, kMeshFragment, error)) return false;
   if (!skyProgram.build("sky", dialect, kSkyVertex, kSkyFragment, error)) return false;
   if (!shadowProgram.build("blob shadow", dialect, kShadowVertex, kShadowFragment, error)) return false;
-  for (int kind = 0; kind < kMeshKindCount; ++kind) meshes[kind] = uploadMesh(buildMesh(MeshKind(kind)));
+  for (int kind = 0; kind < kMeshKindCount; ++kind) {
+    for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+      meshes[kind][detail] = uploadMesh(buildMesh(MeshKind(kind), MeshDetail(detail)));
+    }
+  }
   glGenBuffers(1, &instanceBuffer);
   glGenVertexArrays(1, &skyArray);
   createShadowGeometry();
@@ -156,29 +206,42 @@ void Renderer::State::createShadowGeometry() {
 }
 
 bool Renderer::State::visible(const Frustum& frustum, MeshKind mesh, const MeshInstance& instance) const {
-  return frustum.intersectsSphere(centreOf(instance), meshes[std::size_t(mesh)].boundingRadius * largestScale(instance));
+  return frustum.intersectsSphere(centreOf(instance), meshes[std::size_t(mesh)][0].boundingRadius * largestScale(instance));
 }
 
-// Lays out this pass's instance buffer: each mesh's visible solid instances together,
-// then the see-through ones farthest first.
+// Lays out this pass's instance buffer: each mesh's visible standing instances together,
+// then the floors, then the see-through ones farthest first.
 void Renderer::State::gatherVisible(const Frustum& frustum) {
   staging.clear();
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    solidBatches[kind].first = staging.size();
-    // Nearest first: the depth test then throws away what is hidden before it is shaded,
-    // which on a software renderer is most of a frame's cost.
-    nearestFirst.clear();
-    const float radius = meshes[std::size_t(kind)].boundingRadius;
+    for (std::vector<DrawOrder>& order : standingOrder[kind]) order.clear();
+    floorOrder[kind].clear();
+    const float radius = meshes[std::size_t(kind)][0].boundingRadius;
     for (std::size_t i = 0; i < solid[kind].size(); ++i) {
       const MeshInstance& instance = solid[kind][i];
       if (!visible(frustum, MeshKind(kind), instance)) continue;
-      const float nearSide = glm::distance(centreOf(instance), camera.position) - radius * largestScale(instance);
-      nearestFirst.emplace_back(nearSide, i);
+      const float reach = radius * largestScale(instance);
+      const float nearSide = glm::distance(centreOf(instance), camera.position) - reach;
+      float top = 0.0f;
+      if (isFloor(MeshKind(kind), instance, top)) {
+        floorOrder[kind].push_back({-top, nearSide, i});
+      } else {
+        const MeshDetail detail = detailFor(MeshKind(kind), instance, nearSide);
+        standingOrder[kind][std::size_t(detail)].push_back({0.0f, nearSide, i});
+      }
     }
-    std::sort(nearestFirst.begin(), nearestFirst.end());
-    for (const auto& [distance, i] : nearestFirst) staging.push_back(solid[kind][i]);
-    solidBatches[kind].count = staging.size() - solidBatches[kind].first;
   }
+  // Nearest first: the depth test then throws away what is hidden before it is shaded,
+  // which on a software renderer is most of a frame's cost. Floors go after everything that
+  // stands on them, highest first (a road before the ground under it), so the ground is shaded
+  // only where nothing covers it instead of under every road, kerb and building.
+  for (int kind = 0; kind < kMeshKindCount; ++kind) {
+    for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+      stage(standingOrder[kind][detail], kind, standingBatches[kind][detail]);
+    }
+  }
+  for (int kind = 0; kind < kMeshKindCount; ++kind) stage(floorOrder[kind], kind, floorBatches[kind]);
+
   visibleSeeThrough.clear();
   for (std::size_t i = 0; i < seeThrough.size(); ++i) {
     SeeThrough& entry = seeThrough[i];
@@ -217,18 +280,43 @@ void Renderer::State::setFogRange(const ShaderProgram& p) const {
   glUniform2f(p.uniform("uFogRange"), range.x, range.y);
 }
 
+void Renderer::State::stage(std::vector<DrawOrder>& order, int kind, Batch& batch) {
+  std::sort(order.begin(), order.end());
+  batch.first = staging.size();
+  for (const DrawOrder& entry : order) staging.push_back(solid[kind][entry.index]);
+  batch.count = staging.size() - batch.first;
+}
+
+// A round shape drawn coarser where its facets would be narrower than a pixel's width apart
+// anyway: how far the coarse outline falls inside the true one, at that size on screen.
+MeshDetail Renderer::State::detailFor(MeshKind mesh, const MeshInstance& instance, float distance) const {
+  if (mesh == MeshKind::Box || mesh == MeshKind::Plane) return MeshDetail::Full;
+  // Around the axis for the lathed shapes; a ball is as wide as its largest scale.
+  const float across = mesh == MeshKind::Sphere ? largestScale(instance)
+                                                : std::max(glm::length(glm::vec3(instance.model[0])),
+                                                           glm::length(glm::vec3(instance.model[2])));
+  const float pixels = 0.5f * across * pixelsPerUnit / (camera.orthographic ? 1.0f : std::max(distance, camera.nearPlane));
+  if (pixels < kTinyBelowPixels) return MeshDetail::Tiny;
+  if (pixels < kCoarseBelowPixels) return MeshDetail::Coarse;
+  return MeshDetail::Full;
+}
+
+void Renderer::State::drawBatch(int kind, MeshDetail detail, const Batch& batch) {
+  if (batch.count == 0) return;
+  const GpuMesh& mesh = meshes[kind][std::size_t(detail)];
+  bindInstances(mesh, instanceBuffer, batch.first * sizeof(MeshInstance), sizeof(MeshInstance));
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count));
+  stats.drawCalls += 1;
+  stats.triangles += mesh.triangleCount() * int(batch.count);
+}
+
 void Renderer::State::drawSolid() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (int kind = 0; kind < kMeshKindCount; ++kind) {
-    const Batch& batch = solidBatches[kind];
-    if (batch.count == 0) continue;
-    const GpuMesh& mesh = meshes[kind];
-    bindInstances(mesh, instanceBuffer, batch.first * sizeof(MeshInstance), sizeof(MeshInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count));
-    stats.drawCalls += 1;
-    stats.triangles += mesh.triangleCount() * int(batch.count);
+    for (int detail = 0; detail < kMeshDetailCount; ++detail) drawBatch(kind, MeshDetail(detail), standingBatches[kind][detail]);
   }
+  for (int kind = 0; kind < kMeshKindCount; ++kind) drawBatch(kind, MeshDetail::Full, floorBatches[kind]);
 }
 
 void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
@@ -283,7 +371,7 @@ void Renderer::State::drawSeeThrough() {
     const MeshKind kind = seeThrough[visibleSeeThrough[i]].mesh;
     run = 1;
     while (i + run < visibleSeeThrough.size() && seeThrough[visibleSeeThrough[i + run]].mesh == kind) ++run;
-    const GpuMesh& mesh = meshes[std::size_t(kind)];
+    const GpuMesh& mesh = meshes[std::size_t(kind)][0];
     bindInstances(mesh, instanceBuffer, (first + i) * sizeof(MeshInstance), sizeof(MeshInstance));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(run));
     stats.drawCalls += 1;
@@ -339,6 +427,10 @@ void Renderer::endFrame() {
   if (s.viewport.width <= 0 || s.viewport.height <= 0) return;
 
   const glm::mat4 viewProjection = s.camera.projectionMatrix(s.viewport.aspect()) * s.camera.viewMatrix();
+  const float halfHeight = s.camera.orthographic
+                               ? s.camera.orthographicHalfHeight
+                               : std::tan(glm::radians(s.camera.verticalFovDegrees) * 0.5f);
+  s.pixelsPerUnit = 0.5f * float(s.viewport.height) / std::max(halfHeight, 1e-6f);
   s.gatherVisible(Frustum(viewProjection));
   uploadStream(s.instanceBuffer, s.instanceCapacity, s.staging.data(), s.staging.size() * sizeof(MeshInstance));
 

@@ -87,8 +87,20 @@ void main() {
   float height = direction.y;
   vec3 colour = mix(uHorizonColour, uTopColour, smoothstep(0.0, 0.55, height));
   colour = mix(colour, uHorizonColour * 0.92, smoothstep(0.0, -0.3, height));
-  float towardSun = max(dot(direction, uToSun), 0.0);
-  colour += uSunColour * (0.25 * pow(towardSun, 12.0) + 0.6 * pow(towardSun, 600.0));
+  // The glow's powers by squaring: a software renderer's pow() is a logarithm and an
+  // exponential per pixel, several times the cost of these few products.
+  float t = max(dot(direction, uToSun), 0.0);
+  float t4 = t * t;
+  t4 *= t4;
+  float t8 = t4 * t4;
+  float t16 = t8 * t8;
+  float t64 = t16 * t16;
+  t64 *= t64;
+  float t512 = t64 * t64;
+  t512 *= t512;
+  t512 *= t512;
+  float glow = 0.25 * (t8 * t4) + 0.6 * (t512 * t64 * t16 * t8);  // t^12 and t^600
+  colour += uSunColour * glow;
   fragColour = vec4(colour, 1.0);
 }
 )";
@@ -99,16 +111,17 @@ layout(location = 1) in vec4 aCentreRadius;
 layout(location = 2) in float aStrength;
 
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
 
 out vec2 vLocal;
 out float vStrength;
-out vec3 vWorldPosition;
 
 void main() {
   vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
   vLocal = aCorner;
-  vStrength = aStrength;
-  vWorldPosition = world;
+  // Faded by the fog at its corners: a disc a few metres across lies at one depth of the haze.
+  vStrength = aStrength * (1.0 - smoothstep(uFogRange.x, uFogRange.y, distance(world, uCameraPosition)));
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -116,17 +129,11 @@ void main() {
 const std::string_view kShadowFragment = R"(
 in vec2 vLocal;
 in float vStrength;
-in vec3 vWorldPosition;
-
-uniform vec3 uCameraPosition;
-uniform vec2 uFogRange;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
-  float fromCentre = length(vLocal);
-  float darkness = vStrength * (1.0 - smoothstep(0.25, 1.0, fromCentre));
-  darkness *= 1.0 - smoothstep(uFogRange.x, uFogRange.y, distance(vWorldPosition, uCameraPosition));
+  float darkness = vStrength * (1.0 - smoothstep(0.25, 1.0, length(vLocal)));
   fragColour = vec4(0.05, 0.06, 0.12, darkness);
 }
 )";

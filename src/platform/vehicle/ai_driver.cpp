@@ -21,20 +21,35 @@ constexpr int kRoadWatchEvery = 5;         // fixed steps between looks at what 
 
 float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(glm::dot(in, out), -1.f, 1.f)); }
 
+bool reverses(const Waypoint* info) { return info && info->reverse; }
+
 }  // namespace
 
 bool AIDriver::finished() const { return finished_; }
 
-Vec3 AIDriver::point(int index) const { return ground::flat(route[static_cast<std::size_t>(index)]->position()); }
-
-const Waypoint* AIDriver::infoAt(int index) const {
-  return route[static_cast<std::size_t>(index)]->gameObject().getComponent<Waypoint>();
+const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
+  const auto at = static_cast<std::size_t>(index);
+  if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
+  const Transform* waypoint = route[at];
+  RoutePoint& known = routePoints_[at];
+  const std::uint64_t structure = scene().structureVersion();
+  // A component removed this frame is marked at once but leaves at the frame's end.
+  if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
+      (known.info && known.info->destroyed())) {
+    known.transform = waypoint;
+    known.version = waypoint->version();
+    known.structure = structure;
+    known.at = ground::flat(waypoint->position());
+    known.info = waypoint->gameObject().getComponent<Waypoint>();
+  }
+  return known;
 }
 
-bool AIDriver::reversesTo(int index) const {
-  const Waypoint* info = infoAt(index);
-  return info && info->reverse;
-}
+Vec3 AIDriver::point(int index) const { return routePoint(index).at; }
+
+const Waypoint* AIDriver::infoAt(int index) const { return routePoint(index).info; }
+
+bool AIDriver::reversesTo(int index) const { return reverses(infoAt(index)); }
 
 int AIDriver::following(int index) const {
   if (index + 1 < static_cast<int>(route.size())) return index + 1;
@@ -50,10 +65,11 @@ bool AIDriver::stopsAt(int index) const {
   return next < 0 || reversesTo(next) != reversesTo(index);
 }
 
-float AIDriver::speedFor(int index) const {
-  const Waypoint* info = infoAt(index);
+float AIDriver::speedFor(int index) const { return speedAt(infoAt(index)); }
+
+float AIDriver::speedAt(const Waypoint* info) const {
   if (info && info->speed > 0.f) return info->speed;
-  return reversesTo(index) ? reverseSpeed : targetSpeed;
+  return reverses(info) ? reverseSpeed : targetSpeed;
 }
 
 bool AIDriver::ready() {
@@ -192,8 +208,9 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
   Vec3 legFrom = segmentStart_;
   float covered = 0.f;  // metres from the rear axle's place to `from`
   int index = nextWaypoint;
+  const RoutePoint* here = &routePoint(index);  // each waypoint read once on the way
   for (std::size_t guard = 0; guard <= route.size(); ++guard) {
-    const Vec3 to = point(index);
+    const Vec3 to = here->at;
     const float piece = glm::length(to - from);
     if (piece > 1e-4f) direction = (to - from) / piece;
     if (!aimed && covered + piece >= aim) {
@@ -201,15 +218,18 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
       aimed = true;
     }
     // The wish of the waypoint this piece leads to holds from the piece's start.
-    ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(speedFor(index) * speedFor(index) + 2.f * brakingDecel * covered));
+    const float wish = speedAt(here->info);
+    ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(wish * wish + 2.f * brakingDecel * covered));
     covered += piece;
-    if (stopsAt(index)) {
+    // As stopsAt(index), with the waypoints already in hand.
+    const int next = following(index);
+    const RoutePoint* after = next >= 0 ? &routePoint(next) : nullptr;
+    if ((here->info && here->info->stop) || !after || reverses(after->info) != reverses(here->info)) {
       ahead.toStop = covered;
       if (!aimed) ahead.target = to + direction * (aim - covered);
       return ahead;
     }
-    const int next = following(index);
-    const Vec3 outward = point(next) - to;
+    const Vec3 outward = after->at - to;
     const float outLength = glm::length(outward);
     const float turn = outLength > 1e-4f ? turnAngle(direction, outward / outLength) : 0.f;
     if (turn > 0.02f) {
@@ -222,6 +242,7 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
     legFrom = to;
     from = to;
     index = next;
+    here = after;
   }
   if (!aimed) ahead.target = from + direction * (aim - covered);
   return ahead;

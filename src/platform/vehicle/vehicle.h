@@ -200,6 +200,7 @@ class AIDriver : public Behaviour {
   bool stopsAt(int index) const;
   int following(int index) const;
   float speedFor(int index) const;
+  float speedAt(const Waypoint* info) const;
   void advance();
   // What the route ahead asks of the car, seen from the rear axle.
   struct Ahead {
@@ -235,6 +236,18 @@ class AIDriver : public Behaviour {
   int laps_ = 0;
   int offRoad_ = 0;
   bool reportedProblem_ = false;
+
+  // What the route says at each waypoint, read again only once that waypoint (or a parent)
+  // moved, or a component came or went in the scene: every step reads several of them.
+  struct RoutePoint {
+    const Transform* transform = nullptr;
+    std::uint64_t version = 0;
+    std::uint64_t structure = 0;
+    Vec3 at{0.f};
+    const Waypoint* info = nullptr;
+  };
+  const RoutePoint& routePoint(int index) const;
+  mutable std::vector<RoutePoint> routePoints_;
 };
 
 // The engine's hum: a looping "engine" sound on the car whose pitch rises with its speed.

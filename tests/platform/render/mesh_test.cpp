@@ -20,9 +20,20 @@ struct Shape {
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << meshKindName(shape.kind); }
 
-class MeshShapeTest : public ::testing::TestWithParam<Shape> {
+const char* detailSuffix(MeshDetail detail) {
+  switch (detail) {
+    case MeshDetail::Full: return "";
+    case MeshDetail::Coarse: return "Coarse";
+    case MeshDetail::Tiny: return "Tiny";
+  }
+  return "";
+}
+
+// Every shape at every detail: the coarser rounds stand in for the full ones on screen.
+class MeshShapeTest : public ::testing::TestWithParam<std::tuple<Shape, MeshDetail>> {
  protected:
-  MeshData mesh = buildMesh(GetParam().kind);
+  const Shape& shape() const { return std::get<0>(GetParam()); }
+  MeshData mesh = buildMesh(std::get<0>(GetParam()).kind, std::get<1>(GetParam()));
 };
 
 using Point = std::tuple<long, long, long>;
@@ -36,13 +47,13 @@ TEST_P(MeshShapeTest, FillsItsUnitBox) {
     highest = glm::max(highest, v.position);
   }
   for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_NEAR(highest[axis], GetParam().extent[axis], 1e-4f) << "axis " << axis;
-    EXPECT_NEAR(lowest[axis], -GetParam().extent[axis], 1e-4f) << "axis " << axis;
+    EXPECT_NEAR(highest[axis], shape().extent[axis], 1e-4f) << "axis " << axis;
+    EXPECT_NEAR(lowest[axis], -shape().extent[axis], 1e-4f) << "axis " << axis;
   }
 }
 
 TEST_P(MeshShapeTest, BoundingRadiusIsTheFarthestVertex) {
-  EXPECT_NEAR(mesh.boundingRadius, meshBoundingRadius(GetParam().kind), 1e-4f);
+  EXPECT_NEAR(mesh.boundingRadius, meshBoundingRadius(shape().kind), 1e-4f);
 }
 
 TEST_P(MeshShapeTest, TrianglesFaceTheirNormals) {
@@ -59,7 +70,7 @@ TEST_P(MeshShapeTest, TrianglesFaceTheirNormals) {
 
 // A closed shape has no holes: every edge, by position, is walked once each way.
 TEST_P(MeshShapeTest, ClosedShapesHaveNoHoles) {
-  if (!GetParam().closed) GTEST_SKIP() << "a plane is open by nature";
+  if (!shape().closed) GTEST_SKIP() << "a plane is open by nature";
   std::map<std::pair<Point, Point>, int> edges;
   for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
     for (int corner = 0; corner < 3; ++corner) {
@@ -75,13 +86,17 @@ TEST_P(MeshShapeTest, ClosedShapesHaveNoHoles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, MeshShapeTest,
-                         ::testing::Values(Shape{MeshKind::Box, {0.5f, 0.5f, 0.5f}, true},
+                         ::testing::Combine(::testing::Values(Shape{MeshKind::Box, {0.5f, 0.5f, 0.5f}, true},
                                            Shape{MeshKind::Cylinder, {0.5f, 0.5f, 0.5f}, true},
                                            Shape{MeshKind::Cone, {0.5f, 0.5f, 0.5f}, true},
                                            Shape{MeshKind::Sphere, {0.5f, 0.5f, 0.5f}, true},
                                            Shape{MeshKind::Capsule, {0.5f, 1.0f, 0.5f}, true},
                                            Shape{MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false}),
-                         [](const auto& info) { return std::string(meshKindName(info.param.kind)); });
+                                            ::testing::Values(MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny)),
+                         [](const auto& info) {
+                           return std::string(meshKindName(std::get<0>(info.param).kind)) +
+                                  detailSuffix(std::get<1>(info.param));
+                         });
 
 TEST(MeshKindNames, ReadBackAndRefuseTheUnknown) {
   for (int kind = 0; kind < kMeshKindCount; ++kind) {

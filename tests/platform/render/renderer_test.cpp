@@ -158,6 +158,22 @@ TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderIt) {
   EXPECT_EQ(renderer->drawCount(), 2) << "the plane, and all shadows in one draw";
 }
 
+// Floors are drawn after what stands on them and highest first; the picture must not care.
+TEST_F(RendererTest, RoadOnTheGroundAndACarOnTheRoadShowOverIt) {
+  renderer->beginFrame(window().fullViewport());
+  renderer->setCamera(Camera::lookingAt({0, 3, 8}, {0, 0, 0}));
+  const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+  renderer->submit(MeshKind::Box, placed({0, -0.5f, 0}, glm::vec3(200.0f, 1.0f, 200.0f)), kGreen, Shading::Unlit);
+  renderer->submit(MeshKind::Box, placed({0, 0.01f, 0}, glm::vec3(4.0f, 0.02f, 200.0f)), grey, Shading::Unlit);
+  renderer->submit(MeshKind::Box, placed({0, 0.52f, 0}, glm::vec3(1.0f)), kRed);
+  renderer->endFrame();
+  const auto rgba = frame();
+  EXPECT_PRED1(testing::redDominant, at(rgba, kTestWidth / 2, kTestHeight / 2)) << "the car";
+  const Pixel road = at(rgba, kTestWidth / 2, kTestHeight - 4);
+  EXPECT_NEAR(road.r, road.g, 8) << "the road, not the ground under it";
+  EXPECT_PRED1(testing::greenDominant, at(rgba, 4, kTestHeight - 4)) << "the ground beside the road";
+}
+
 TEST_F(RendererTest, SecondPassDrawsOnlyInItsCorner) {
   beginFullFrame();
   renderer->endFrame();
