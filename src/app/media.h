@@ -3,9 +3,9 @@
 // writing. It is built as a module of its own (siren-drive-media.so beside the program) and
 // loaded on first need: when the window opens, when a headless run takes its first
 // screenshot, or when the per-user data folder is asked for. SDL, SDL_mixer, SDL_ttf and
-// epoxy pull in some sixty libraries (X11, Wayland, PulseAudio, ALSA, FluidSynth, GLib,
-// FreeType, ...) whose mapped pages are about 8 MiB of a headless run's resident memory,
-// which uses none of them. The module's code calls the program's own (scenes, UI layout,
+// epoxy pull in over seventy libraries (X11, Wayland, PulseAudio, ALSA, FluidSynth, GLib,
+// FreeType, ...) whose mapped pages are about 8 MiB of a headless run's resident memory, and
+// whose loading was about 20 ms of its start-up, while headless uses none of them. The module's code calls the program's own (scenes, UI layout,
 // adverts, log) through the program's exported symbols, so there is one copy of each.
 #include <filesystem>
 #include <memory>
@@ -64,6 +64,9 @@ class Media {
   // Opens the window, then SDL's device and real sound, and makes them the engine's services;
   // null with `error` when no window can be made.
   virtual std::unique_ptr<WindowSession> openWindow(const WindowRequest& request, std::string& error) = 0;
+  // Starts SDL's video ahead of openWindow, while the program still runs one thread (see
+  // Window::startVideoEarly); a failure is left for openWindow to report.
+  virtual void startVideoEarly() = 0;
   virtual std::unique_ptr<OffscreenPictures> offscreenPictures() = 0;
   // SDL's per-user data folder (made if missing), or nullopt when there is none.
   virtual std::optional<std::filesystem::path> prefPath(const char* organisation, const char* application) = 0;

@@ -96,6 +96,8 @@ class SdlMedia final : public Media {
     return window;
   }
 
+  void startVideoEarly() override { platform::render::Window::startVideoEarly(); }
+
   std::unique_ptr<OffscreenPictures> offscreenPictures() override { return std::make_unique<Offscreen>(); }
 
   std::optional<std::filesystem::path> prefPath(const char* organisation, const char* application) override {

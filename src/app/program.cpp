@@ -288,6 +288,14 @@ int run(const Options& options) {
   platform::HouseAds houseAds;
   platform::NoAds noAds;
   platform::AdService& ads = options.houseAds ? static_cast<platform::AdService&>(houseAds) : noAds;
+  // The window build starts SDL's video before the clips' synthesis threads start: SDL's start
+  // may fork D-Bus's launcher, and a child forked beside threads that allocate can inherit a
+  // lock one of them held (under the sanitizers' allocator it hung). A failure is told when
+  // the window opens.
+  if (!options.headless) {
+    std::string notYet;
+    if (Media* sdl = media(notYet)) sdl->startVideoEarly();
+  }
   // Headless plays nothing aloud: no clip is synthesised until something asks for its samples.
   const platform::audio::ClipSynth clips(options.headless ? platform::audio::ClipSynth::Synthesis::OnFirstUse
                                                           : platform::audio::ClipSynth::Synthesis::InBackground);

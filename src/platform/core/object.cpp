@@ -145,8 +145,6 @@ void Transform::changed() {
 
 // ---- Behaviour ----
 
-Transform& Behaviour::transform() const { return object_->transform(); }
-Scene& Behaviour::scene() const { return object_->scene(); }
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();

@@ -237,4 +237,8 @@ T* GameObject::getComponentInChildren() const {
   return nullptr;
 }
 
+// Behaviours read these every step: kept inline, now that GameObject is complete.
+inline Transform& Behaviour::transform() const { return object_->transform(); }
+inline Scene& Behaviour::scene() const { return object_->scene(); }
+
 }  // namespace platform

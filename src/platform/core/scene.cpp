@@ -414,7 +414,7 @@ void SceneManager::returnFreedMemory() {
   // (1.6 MB of 12 on the gameplay scene). It costs well under a millisecond, once per switch.
   // It trims every arena, the loader thread's too, where an asynchronous load built the scene;
   // capping the arenas at one (M_ARENA_MAX) saved only 0.2 MiB more on that path, not worth
-  // the main thread, the loader and the audio callback contending for one lock.
+  // the main thread (drawing the loading screen) and the loader contending for one lock.
   malloc_trim(0);
 #endif
 }

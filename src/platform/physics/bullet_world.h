@@ -116,6 +116,16 @@ struct PhysicsWorld::Impl {
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;
   bool rayCanHit(const Body& body, const Body* ignored, bool hitTriggers) const;
   std::optional<RaycastHit> raycast(const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers);
+  // raycast() in Bullet's terms, for a wheel's ray: no trip through glm, the ray's length
+  // measured once.
+  struct RayHit {
+    const Body* body = nullptr;  // nullptr: nothing hit
+    BodyId id;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    btScalar fraction = 1;  // what raycast() gives as distance / length, to the same bit
+  };
+  RayHit castRay(const btVector3& from, const btVector3& to, BodyId ignore);
 
   void addRigid(Body& body);
   void removeRigid(Body& body);
@@ -168,8 +178,12 @@ struct PhysicsWorld::Impl {
   btAlignedObjectArray<const btDbvtNode*> rayStack;
   std::vector<btCollisionObject*> neighbours;  // wakeNeighbours() scratch
 
-  // A compound child's world frame and its inverse, made on the first ray that tests it.
+  // A compound child's shape, read when its compound is searched (the shapes lie all over
+  // memory), and its world frame and that frame's inverse, made on the first ray to test it.
   struct ChildFrame {
+    const btCollisionShape* shape = nullptr;
+    bool box = false;
+    btVector3 halfExtents{0, 0, 0};  // a box's, with its margin
     bool made = false;
     btTransform transform;
     btTransform toLocal;
@@ -189,6 +203,7 @@ struct PhysicsWorld::Impl {
       btVector3 max{0, 0, 0};
       std::vector<const btDbvtNode*> leaves;
       std::vector<ChildFrame> frames;  // one a leaf
+      std::vector<int> close;        // the leaves near the current batch's box, by index
       bool used = false;             // reached in the current batch
     };
     std::vector<Compound> compounds;
@@ -204,13 +219,15 @@ struct PhysicsWorld::Impl {
     btVector3 min{0, 0, 0};
     btVector3 max{0, 0, 0};
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
+    const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it
     RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
     RayNeighbourhood single;
   };
   RayBatch rayBatch;
-  // Rays cast until endRayBatch() whose ends lie in [min, max] use the batch; `near`, kept
-  // by the caller between batches, lets compounds found before be used again.
-  void beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near = nullptr);
+  // Rays cast until endRayBatch() that ignore `ignore` and whose ends lie in [min, max] use
+  // the batch; `near`, kept by the caller between batches, lets compounds found before be
+  // used again.
+  void beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore, RayNeighbourhood* near = nullptr);
   void endRayBatch();
 };
 

@@ -58,16 +58,22 @@ PhysicsSystem::Side PhysicsSystem::resolve(std::uint64_t key, const ContactEvent
   } else {
     const physics::Pose pose = world_.pose(body);
     const Vec3 local = glm::inverse(pose.rotation) * (event.point - pose.position);
-    float nearest = std::numeric_limits<float>::max();
+    // A merged block holds hundreds of members. No member is farther from the point than
+    // its centre is, so the nearest centre bounds the answer from the start, and a member
+    // whose reach lies clearly beyond the nearest so far can be neither nearer nor as near:
+    // it is passed over unmeasured. The margins stand far above rounding at map scale.
+    float closestCentre = std::numeric_limits<float>::max();
     for (const Member& member : entry.members) {
-      // A merged block holds hundreds of members: one whose reach lies clearly beyond the
-      // nearest so far can be neither nearer nor as near, and is passed over unmeasured.
-      if (nearest < std::numeric_limits<float>::max()) {
-        const float bound = nearest + member.bounds.reach;
-        const float limit = bound + 1e-3f + 1e-4f * bound;  // far above rounding at map scale
-        const Vec3 offset = local - member.bounds.local.position;
-        if (glm::dot(offset, offset) > limit * limit) continue;
-      }
+      const Vec3 offset = local - member.bounds.local.position;
+      closestCentre = std::min(closestCentre, glm::dot(offset, offset));
+    }
+    float nearest = std::numeric_limits<float>::max();
+    if (closestCentre < 1e12f) nearest = std::sqrt(closestCentre) * (1.f + 1e-4f) + 1e-3f;
+    for (const Member& member : entry.members) {
+      const float bound = nearest + member.bounds.reach;
+      const float limit = bound + 1e-3f + 1e-4f * bound;
+      const Vec3 offset = local - member.bounds.local.position;
+      if (glm::dot(offset, offset) > limit * limit) continue;
       const float distance = distanceTo(member.bounds, local);
       if (distance < nearest || (distance == nearest && member.object == entry.host)) {
         nearest = distance;

@@ -124,7 +124,8 @@ class RayCaster : public btBroadphaseRayCallback {
       : world_(world), from_(from), to_(to), ignored_(world.find(ignore)), hitTriggers_(hitTriggers) {
     prepareRay(*this, from, to);
     const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
-    batched_ = batch.active && inside(from, batch.min, batch.max) && inside(to, batch.min, batch.max);
+    batched_ = batch.active && ignored_ == batch.ignored && inside(from, batch.min, batch.max) &&
+               inside(to, batch.min, batch.max);
   }
 
   // Every body the ray may reach: the whole broadphase, or what the batch's search found.
@@ -153,7 +154,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testShape(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object,
                  bool topLevel = false) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      testBox(static_cast<const btBoxShape&>(shape), transform, transform.inverse(), object);
+      testBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), transform, transform.inverse(), object);
     } else if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       testCompound(static_cast<const btCompoundShape&>(shape), transform, object, topLevel);
     } else {
@@ -161,10 +162,10 @@ class RayCaster : public btBroadphaseRayCallback {
     }
   }
 
-  void testBox(const btBoxShape& box, const btTransform& transform, const btTransform& toLocal,
+  void testBox(const btVector3& halfExtents, const btTransform& transform, const btTransform& toLocal,
                const btCollisionObject& object) {
     ShapeHit local;
-    if (!rayBox(toLocal(from_), toLocal(to_), box.getHalfExtentsWithMargin(), hit.fraction, local)) return;
+    if (!rayBox(toLocal(from_), toLocal(to_), halfExtents, hit.fraction, local)) return;
     if (local.fraction >= hit.fraction) return;
     hit.fraction = local.fraction;
     hit.normal = transform.getBasis() * local.normal;
@@ -205,7 +206,7 @@ class RayCaster : public btBroadphaseRayCallback {
   void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
                            const btCollisionObject& object) {
     PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(tree, transform, object);
-    if (cached.leaves.empty()) return;  // no child near any of the batch's rays
+    if (cached.close.empty()) return;  // no child near any of the batch's rays
     // In a frame at the origin the ray is already where the leaves are: moving it there would
     // give the same numbers (but for the sign of a zero, which no bounds test sees).
     const btBroadphaseRayCallback* ray = this;
@@ -217,8 +218,8 @@ class RayCaster : public btBroadphaseRayCallback {
     }
     std::vector<int>& slots = world_.rayChildren;
     const std::size_t first = slots.size();
-    for (std::size_t i = 0; i < cached.leaves.size(); ++i) {
-      if (rayCrosses(*cached.leaves[i], *ray, localFrom)) slots.push_back(static_cast<int>(i));
+    for (const int i : cached.close) {
+      if (rayCrosses(*cached.leaves[static_cast<std::size_t>(i)], *ray, localFrom)) slots.push_back(i);
     }
     // Children are tested in index order, so that equal hits resolve the same way every time.
     std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&cached](int a, int b) {
@@ -228,18 +229,17 @@ class RayCaster : public btBroadphaseRayCallback {
     for (std::size_t i = first; i < slots.size(); ++i) {
       const auto slot = static_cast<std::size_t>(slots[i]);
       const int child = cached.leaves[slot]->dataAsInt;
-      const btCollisionShape& shape = *compound.getChildShape(child);
-      if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
-        testShape(shape, transform * compound.getChildTransform(child), object);
+      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
+      if (!frame.box) {
+        testShape(*frame.shape, transform * compound.getChildTransform(child), object);
         continue;
       }
-      PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
       if (!frame.made) {
         frame.transform = transform * compound.getChildTransform(child);
         frame.toLocal = frame.transform.inverse();
         frame.made = true;
       }
-      testBox(static_cast<const btBoxShape&>(shape), frame.transform, frame.toLocal, object);
+      testBox(frame.halfExtents, frame.transform, frame.toLocal, object);
     }
     slots.resize(first);
   }
@@ -274,34 +274,61 @@ class RayCaster : public btBroadphaseRayCallback {
       }
     }
     if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
-    if (found != nullptr && found->slot == slot && found->generation == generation && sameBits(found->transform, transform) &&
-        inside(batch.min, found->min, found->max) && inside(batch.max, found->min, found->max)) {
-      found->used = true;
-      return *found;
+    const bool current = found != nullptr && found->slot == slot && found->generation == generation &&
+                         sameBits(found->transform, transform) && inside(batch.min, found->min, found->max) &&
+                         inside(batch.max, found->min, found->max);
+    if (!current) {
+      if (found == nullptr) found = &near.compounds.emplace_back();
+      search(tree, transform, object, slot, generation, *found);
     }
-    if (found == nullptr) found = &near.compounds.emplace_back();
-    found->object = &object;
-    found->slot = slot;
-    found->generation = generation;
-    found->transform = transform;
-    found->toLocal = transform.inverse();
-    found->atOrigin = found->toLocal.getBasis() == btMatrix3x3::getIdentity() &&
-                      found->toLocal.getOrigin() == btVector3(0, 0, 0);
+    // Of those, the leaves whose bounds overlap this batch's box: what a search for the box
+    // alone finds, and all that its rays can cross.
+    btVector3 localMin = batch.min;
+    btVector3 localMax = batch.max;
+    if (!found->atOrigin) localBox(found->toLocal, batch.min, batch.max, localMin, localMax);
+    const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
+    found->close.clear();
+    for (std::size_t i = 0; i < found->leaves.size(); ++i) {
+      if (Intersect(found->leaves[i]->volume, box)) found->close.push_back(static_cast<int>(i));
+    }
+    found->used = true;
+    return *found;
+  }
+
+  // Searches the compound's tree for the batch's box and the neighbourhood's reach around it.
+  void search(const btDbvt& tree, const btTransform& transform, const btCollisionObject& object, std::uint32_t slot,
+              std::uint32_t generation, PhysicsWorld::Impl::RayNeighbourhood::Compound& found) {
+    const PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
+    const PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+    found.object = &object;
+    found.slot = slot;
+    found.generation = generation;
+    found.transform = transform;
+    found.toLocal = transform.inverse();
+    found.atOrigin =
+        found.toLocal.getBasis() == btMatrix3x3::getIdentity() && found.toLocal.getOrigin() == btVector3(0, 0, 0);
     const btVector3 reach(near.reach, near.reach, near.reach);
-    found->min = batch.min - reach;
-    found->max = batch.max + reach;
-    btVector3 localMin;
-    btVector3 localMax;
-    localBox(found->toLocal, found->min, found->max, localMin, localMax);
+    found.min = batch.min - reach;
+    found.max = batch.max + reach;
+    // Any box holding the batch's serves: the leaves near the batch are picked out of these.
+    btVector3 localMin = found.min;
+    btVector3 localMax = found.max;
+    if (!found.atOrigin) localBox(found.toLocal, found.min, found.max, localMin, localMax);
     const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
     localMin -= margin;
     localMax += margin;
-    found->leaves.clear();
-    LeafCollector collector(found->leaves);
+    found.leaves.clear();
+    LeafCollector collector(found.leaves);
     tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    found->frames.assign(found->leaves.size(), PhysicsWorld::Impl::ChildFrame{});
-    found->used = true;
-    return *found;
+    found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
+    const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+    for (std::size_t i = 0; i < found.leaves.size(); ++i) {
+      PhysicsWorld::Impl::ChildFrame& frame = found.frames[i];
+      frame.shape = compound.getChildShape(found.leaves[i]->dataAsInt);
+      frame.box = frame.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+      if (frame.box) frame.halfExtents = static_cast<const btBoxShape*>(frame.shape)->getHalfExtentsWithMargin();
+    }
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
@@ -320,7 +347,8 @@ class RayCaster : public btBroadphaseRayCallback {
 
 }  // namespace
 
-void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, RayNeighbourhood* near) {
+void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore,
+                                       RayNeighbourhood* near) {
   // Bounds are searched a little wider than the rays may go, so that rounding at the box's
   // faces cannot drop a leaf a ray touches.
   const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
@@ -334,12 +362,37 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+  // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
+  // start inside) need not be tested by each of them.
+  rayBatch.ignored = find(ignore);
+  if (rayBatch.ignored != nullptr) {
+    std::erase_if(rayBatch.leaves, [this](const btDbvtNode* leaf) {
+      const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+      return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == rayBatch.ignored;
+    });
+  }
 }
 
 void PhysicsWorld::Impl::endRayBatch() {
   rayBatch.active = false;
   // A compound no ray reached this time is searched afresh should one reach it again.
   std::erase_if(rayBatch.near->compounds, [](const RayNeighbourhood::Compound& known) { return !known.used; });
+}
+
+PhysicsWorld::Impl::RayHit PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, BodyId ignore) {
+  RayHit found;
+  const btScalar length = (to - from).length();
+  if (!(length > 0)) return found;
+  RayCaster caster(*this, from, to, ignore, false);
+  caster.search();
+  if (caster.hitObject == nullptr) return found;
+  found.body = bodyOf(caster.hitObject);
+  found.id = idOf(caster.hitObject);
+  found.point = from.lerp(to, caster.hit.fraction);
+  found.normal = caster.hit.normal.normalized();
+  const btScalar distance = caster.hit.fraction * length;
+  found.fraction = distance / length;
+  return found;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, const btVector3& to, BodyId ignore,

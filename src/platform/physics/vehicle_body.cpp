@@ -51,13 +51,13 @@ void logProblem(const char* operation, const std::string& problem) {
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    const std::optional<RaycastHit> hit = world->raycast(from, to, chassis, false);
-    grounds.push_back(hit ? hit->body : BodyId{});
-    if (!hit) return nullptr;
-    result.m_hitPointInWorld = toBullet(hit->point);
-    result.m_hitNormalInWorld = toBullet(hit->normal);
-    result.m_distFraction = hit->distance / (to - from).length();
-    return world->find(hit->body)->rigid.get();
+    const PhysicsWorld::Impl::RayHit hit = world->castRay(from, to, chassis);
+    grounds.push_back(hit.id);
+    if (hit.body == nullptr) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    return hit.body->rigid.get();
   }
 
   PhysicsWorld::Impl* world = nullptr;
@@ -119,7 +119,7 @@ class VehicleAction {
       max.setMax(to);
     }
     const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
-    world->beginRayBatch(min - slack, max + slack, &neighbourhood);
+    world->beginRayBatch(min - slack, max + slack, chassis, &neighbourhood);
   }
 
   // A kinematic chassis (a car in a cutscene) has no mass for Bullet's tyre forces to divide
@@ -181,9 +181,7 @@ class VehicleAction {
   const glm::vec3& heading(std::size_t index) {
     Heading& kept = headings[index];
     if (!kept.valid || std::bit_cast<std::uint32_t>(kept.steering) != std::bit_cast<std::uint32_t>(steering[index])) {
-      const WheelDesc& desc = wheels[index];
-      const glm::vec3 direction = glm::normalize(desc.direction);
-      kept.way = steerRotation(index) * glm::cross(-direction, glm::normalize(desc.axle));
+      kept.way = glm::angleAxis(steering[index], kept.direction) * kept.rolling;
       kept.steering = steering[index];
       kept.valid = true;
     }
@@ -219,6 +217,10 @@ class VehicleAction {
   }
 
   struct Heading {
+    explicit Heading(const WheelDesc& desc)
+        : direction(glm::normalize(desc.direction)), rolling(glm::cross(-direction, glm::normalize(desc.axle))) {}
+    glm::vec3 direction;  // the suspension's, unit
+    glm::vec3 rolling;    // the way the wheel rolls unsteered
     bool valid = false;
     float steering = 0.0f;
     glm::vec3 way{0.0f};
@@ -318,7 +320,7 @@ int VehicleBody::addWheel(const WheelDesc& wheel) {
   action_->wheels.push_back(wheel);
   action_->steering.push_back(0.0f);
   action_->spinRate.push_back(0.0f);
-  action_->headings.emplace_back();
+  action_->headings.emplace_back(wheel);
   WheelState state;
   state.suspensionLength = wheel.suspensionRestLength;
   state.contactNormal = -glm::normalize(wheel.direction);

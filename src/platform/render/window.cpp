@@ -57,6 +57,15 @@ bool startVideo(bool offscreen, std::string& error) {
   return true;
 }
 
+}  // namespace
+
+bool Window::startVideoEarly() {
+  std::string unused;
+  return startVideo(false, unused);
+}
+
+namespace {
+
 void requestContext(int multisamples) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

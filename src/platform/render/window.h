@@ -40,6 +40,11 @@ class Window {
  public:
   // Null on failure, with `error` naming what failed (driver, window or context).
   static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+  // Starts SDL's video for a desktop window to come, before the program starts threads of its
+  // own: SDL's start may fork a helper (D-Bus's launcher), which is only safe while no other
+  // thread can hold a lock. It stays started until the program ends; false (and open() says
+  // why later) when there is no display.
+  static bool startVideoEarly();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/log/log.h"
@@ -23,6 +25,12 @@ float turnAngle(const Vec3& in, const Vec3& out) { return std::acos(std::clamp(g
 
 bool reverses(const Waypoint* info) { return info && info->reverse; }
 
+bool sameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
 }  // namespace
 
 bool AIDriver::finished() const { return finished_; }
@@ -32,7 +40,7 @@ const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
   if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
   const Transform* waypoint = route[at];
   RoutePoint& known = routePoints_[at];
-  const std::uint64_t structure = scene().structureVersion();
+  const std::uint64_t structure = gameObject().scene().structureVersion();
   // A component removed this frame is marked at once but leaves at the frame's end.
   if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
       (known.info && known.info->destroyed())) {
@@ -209,10 +217,23 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
   float covered = 0.f;  // metres from the rear axle's place to `from`
   int index = nextWaypoint;
   const RoutePoint* here = &routePoint(index);  // each waypoint read once on the way
+  if (corners_.size() != route.size()) corners_.assign(route.size(), Corner{});
   for (std::size_t guard = 0; guard <= route.size(); ++guard) {
     const Vec3 to = here->at;
-    const float piece = glm::length(to - from);
-    if (piece > 1e-4f) direction = (to - from) / piece;
+    const int next = following(index);
+    const RoutePoint* after = next >= 0 ? &routePoint(next) : nullptr;
+    // From the second piece on, the piece runs from the waypoint before: what it and the
+    // corner at its end ask depends on the route alone, and is kept until the route moves.
+    Corner* corner = guard > 0 && after ? &corners_[static_cast<std::size_t>(index)] : nullptr;
+    const bool kept = corner && corner->valid && sameBits(corner->from, from) && sameBits(corner->to, to) &&
+                      sameBits(corner->onward, after->at) &&
+                      std::bit_cast<std::uint32_t>(corner->grip) == std::bit_cast<std::uint32_t>(cornerGrip);
+    const float piece = kept ? corner->piece : glm::length(to - from);
+    if (kept) {
+      direction = corner->direction;
+    } else if (piece > 1e-4f) {
+      direction = (to - from) / piece;
+    }
     if (!aimed && covered + piece >= aim) {
       ahead.target = from + direction * (aim - covered);
       aimed = true;
@@ -222,20 +243,29 @@ AIDriver::Ahead AIDriver::lookAlongRoute(const Vec3& rearAxle, float speed) cons
     ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(wish * wish + 2.f * brakingDecel * covered));
     covered += piece;
     // As stopsAt(index), with the waypoints already in hand.
-    const int next = following(index);
-    const RoutePoint* after = next >= 0 ? &routePoint(next) : nullptr;
     if ((here->info && here->info->stop) || !after || reverses(after->info) != reverses(here->info)) {
       ahead.toStop = covered;
       if (!aimed) ahead.target = to + direction * (aim - covered);
       return ahead;
     }
-    const Vec3 outward = after->at - to;
-    const float outLength = glm::length(outward);
-    const float turn = outLength > 1e-4f ? turnAngle(direction, outward / outLength) : 0.f;
+    float turn = 0.f;
+    float cornerSpeed = 0.f;
+    if (kept) {
+      turn = corner->turn;
+      cornerSpeed = corner->cornerSpeed;
+    } else {
+      const Vec3 outward = after->at - to;
+      const float outLength = glm::length(outward);
+      turn = outLength > 1e-4f ? turnAngle(direction, outward / outLength) : 0.f;
+      if (turn > 0.02f) {
+        const float inLength = glm::length(to - legFrom);
+        const float radius = std::min({inLength, outLength, kLongestCornerLeg}) / turn;
+        cornerSpeed = std::sqrt(cornerGrip * radius);
+      }
+      // A piece too short to point anywhere keeps the heading before it: not the route's alone.
+      if (corner && piece > 1e-4f) *corner = {true, from, to, after->at, cornerGrip, piece, direction, turn, cornerSpeed};
+    }
     if (turn > 0.02f) {
-      const float inLength = glm::length(to - legFrom);
-      const float radius = std::min({inLength, outLength, kLongestCornerLeg}) / turn;
-      const float cornerSpeed = std::sqrt(cornerGrip * radius);
       ahead.speedLimit = std::min(ahead.speedLimit, std::sqrt(cornerSpeed * cornerSpeed + 2.f * brakingDecel * covered));
     }
     if (aimed && covered > horizon) break;

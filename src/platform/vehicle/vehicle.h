@@ -248,6 +248,19 @@ class AIDriver : public Behaviour {
   };
   const RoutePoint& routePoint(int index) const;
   mutable std::vector<RoutePoint> routePoints_;
+  // The piece of route into each waypoint from the one before, and the corner there.
+  struct Corner {
+    bool valid = false;
+    Vec3 from{0.f};
+    Vec3 to{0.f};
+    Vec3 onward{0.f};
+    float grip = 0.f;
+    float piece = 0.f;
+    Vec3 direction{0.f};
+    float turn = 0.f;
+    float cornerSpeed = 0.f;  // where the turn counts
+  };
+  mutable std::vector<Corner> corners_;
 };
 
 // The engine's hum: a looping "engine" sound on the car whose pitch rises with its speed.

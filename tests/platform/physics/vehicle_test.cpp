@@ -201,6 +201,51 @@ TEST_F(Car, OnAKinematicChassisFollowsItsPosesAndStillReadsTheRoad) {
   EXPECT_GT(upOf(chassisPose()).y, 0.99f);
 }
 
+// Scenery is merged into compounds, and a car keeps what its wheel rays found in them from
+// step to step: the wheels must still see such a road the step after it moves or is rebuilt.
+struct SceneryChange {
+  const char* name;
+  glm::vec3 roadAt;  // the compound's pose, a frame at the origin or not
+  bool rebuild;      // a new body in its place rather than the same one moved
+};
+
+class CarOnMergedRoad : public testing::TestWithParam<SceneryChange> {};
+
+TEST_P(CarOnMergedRoad, WheelsReadTheRoadTheStepAfterItChanges) {
+  const SceneryChange& change = GetParam();
+  PhysicsWorld world;
+  BodyDesc road;  // a slab with its top at y = 0 and a kerb far off, in one body
+  const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
+  road.shapes = {ShapeDesc::box({50.0f, 0.5f, 50.0f}, {glm::vec3(0.0f, -0.5f, 0.0f) - change.roadAt, level}),
+                 ShapeDesc::box({1.0f, 0.1f, 1.0f}, {glm::vec3(30.0f, 0.1f, 0.0f) - change.roadAt, level})};
+  road.pose.position = change.roadAt;
+  BodyId ground = world.createBody(road);
+  VehicleBody car = createCar(world, defaultCarSetup(), {{0.0f, 0.55f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
+  for (int i = 0; i < 50; ++i) world.step();
+  ASSERT_NEAR(car.wheelState(0).contactPoint.y, 0.0f, 1e-4f);
+
+  const glm::vec3 raised = change.roadAt + glm::vec3(0.0f, 0.04f, 0.0f);
+  if (change.rebuild) {
+    world.destroyBody(ground);
+    road.pose.position = raised;
+    ground = world.createBody(road);
+  } else {
+    world.setPose(ground, {raised, level});
+  }
+  world.step();
+  for (int i = 0; i < car.wheelCount(); ++i) {
+    EXPECT_TRUE(car.wheelState(i).inContact) << i;
+    EXPECT_EQ(car.wheelState(i).ground, ground) << i;
+    EXPECT_NEAR(car.wheelState(i).contactPoint.y, 0.04f, 1e-4f) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CarOnMergedRoad,
+                         testing::Values(SceneryChange{"MovedAtOrigin", {0.0f, 0.0f, 0.0f}, false},
+                                         SceneryChange{"MovedOffOrigin", {3.0f, -2.0f, 1.0f}, false},
+                                         SceneryChange{"RebuiltAtOrigin", {0.0f, 0.0f, 0.0f}, true}),
+                         [](const testing::TestParamInfo<SceneryChange>& info) { return std::string(info.param.name); });
+
 TEST(Vehicle, OutlivingItsWorldIsHarmless) {
   VehicleBody car;
   {
