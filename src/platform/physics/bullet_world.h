@@ -203,7 +203,14 @@ struct PhysicsWorld::Impl {
       btVector3 max{0, 0, 0};
       std::vector<const btDbvtNode*> leaves;
       std::vector<ChildFrame> frames;  // one a leaf
-      std::vector<int> close;        // the leaves near the current batch's box, by index
+      // The leaves near the current batch's box, their bounds copied side by side and in
+      // child order: the order rays test children in, so no ray sorts them.
+      struct Close {
+        btVector3 bounds[2];
+        int slot = 0;   // into leaves and frames
+        int child = 0;  // the compound's child index
+      };
+      std::vector<Close> close;
       bool used = false;             // reached in the current batch
     };
     std::vector<Compound> compounds;
@@ -219,6 +226,13 @@ struct PhysicsWorld::Impl {
     btVector3 min{0, 0, 0};
     btVector3 max{0, 0, 0};
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
+    // The same leaves' bounds and proxies side by side, in the same order: every ray of the
+    // batch walks them, and the tree's nodes lie all over memory.
+    struct Leaf {
+      btVector3 bounds[2];
+      const btBroadphaseProxy* proxy = nullptr;
+    };
+    std::vector<Leaf> leafBounds;
     const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it
     RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
     RayNeighbourhood single;

@@ -69,8 +69,7 @@ struct LeafCollector : btDbvt::ICollide {
 
 // The test a tree's ray search makes at each node. A leaf that passes has ancestors that
 // pass too (their bounds hold its bounds), so testing the leaves alone finds the same set.
-bool rayCrosses(const btDbvtNode& leaf, const btBroadphaseRayCallback& ray, const btVector3& from) {
-  const btVector3 bounds[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
+bool rayCrosses(const btVector3 (&bounds)[2], const btBroadphaseRayCallback& ray, const btVector3& from) {
   btScalar tmin = 1;
   return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
 }
@@ -134,8 +133,8 @@ class RayCaster : public btBroadphaseRayCallback {
       world_.broadphase.rayTest(from_, to_, *this);
       return;
     }
-    for (const btDbvtNode* leaf : world_.rayBatch.leaves) {
-      if (rayCrosses(*leaf, *this, from_)) process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    for (const PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
+      if (rayCrosses(leaf.bounds, *this, from_)) process(leaf.proxy);
     }
   }
 
@@ -216,19 +215,12 @@ class RayCaster : public btBroadphaseRayCallback {
       prepareRay(localRayScratch_, localFrom, cached.toLocal(to_));
       ray = &localRayScratch_;
     }
-    std::vector<int>& slots = world_.rayChildren;
-    const std::size_t first = slots.size();
-    for (const int i : cached.close) {
-      if (rayCrosses(*cached.leaves[static_cast<std::size_t>(i)], *ray, localFrom)) slots.push_back(i);
-    }
-    // Children are tested in index order, so that equal hits resolve the same way every time.
-    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(), [&cached](int a, int b) {
-      return cached.leaves[static_cast<std::size_t>(a)]->dataAsInt <
-             cached.leaves[static_cast<std::size_t>(b)]->dataAsInt;
-    });
-    for (std::size_t i = first; i < slots.size(); ++i) {
-      const auto slot = static_cast<std::size_t>(slots[i]);
-      const int child = cached.leaves[slot]->dataAsInt;
+    // Children are tested in index order, so that equal hits resolve the same way every time:
+    // the close leaves are kept in that order.
+    for (const PhysicsWorld::Impl::RayNeighbourhood::Compound::Close& close : cached.close) {
+      if (!rayCrosses(close.bounds, *ray, localFrom)) continue;
+      const auto slot = static_cast<std::size_t>(close.slot);
+      const int child = close.child;
       PhysicsWorld::Impl::ChildFrame& frame = cached.frames[slot];
       if (!frame.box) {
         testShape(*frame.shape, transform * compound.getChildTransform(child), object);
@@ -241,7 +233,6 @@ class RayCaster : public btBroadphaseRayCallback {
       }
       testBox(frame.halfExtents, frame.transform, frame.toLocal, object);
     }
-    slots.resize(first);
   }
 
   void testWithBullet(const btCollisionShape& shape, const btTransform& transform, const btCollisionObject& object) {
@@ -290,8 +281,12 @@ class RayCaster : public btBroadphaseRayCallback {
     const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
     found->close.clear();
     for (std::size_t i = 0; i < found->leaves.size(); ++i) {
-      if (Intersect(found->leaves[i]->volume, box)) found->close.push_back(static_cast<int>(i));
+      const btDbvtNode& leaf = *found->leaves[i];
+      if (!Intersect(leaf.volume, box)) continue;
+      found->close.push_back({{leaf.volume.Mins(), leaf.volume.Maxs()}, static_cast<int>(i), leaf.dataAsInt});
     }
+    std::sort(found->close.begin(), found->close.end(),
+              [](const auto& a, const auto& b) { return a.child < b.child; });
     found->used = true;
     return *found;
   }
@@ -370,6 +365,11 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
       const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
       return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == rayBatch.ignored;
     });
+  }
+  rayBatch.leafBounds.clear();
+  for (const btDbvtNode* leaf : rayBatch.leaves) {
+    rayBatch.leafBounds.push_back(
+        {{leaf->volume.Mins(), leaf->volume.Maxs()}, static_cast<const btBroadphaseProxy*>(leaf->data)});
   }
 }
 
