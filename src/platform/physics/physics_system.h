@@ -103,6 +103,9 @@ class PhysicsSystem : public SceneSystem {
   };
   struct StaticCollider {
     Collider* collider = nullptr;
+    // The collider's transform, asked for its version every step: read straight from here,
+    // not through the collider, which is one more place in memory per static a step.
+    const Transform* transform = nullptr;
     bool mergeable = false;   // plain scenery that may share a compound
     bool pending = true;      // not yet in the world
     physics::BodyId body;     // its own body, when not merged

@@ -51,6 +51,7 @@ std::int64_t PhysicsSystem::groupKey(const Collider& collider) {
 void PhysicsSystem::addStatic(Collider& collider) {
   StaticCollider entry;
   entry.collider = &collider;
+  entry.transform = &collider.transform();
   statics_.push_back(entry);
   staticsDirty_ = true;
 }
@@ -134,7 +135,7 @@ void PhysicsSystem::buildStatics() {
 void PhysicsSystem::followMovedStatics() {
   for (StaticCollider& entry : statics_) {
     if (entry.pending) continue;
-    const Transform& transform = entry.collider->transform();
+    const Transform& transform = *entry.transform;
     if (transform.version() == entry.version) continue;
     entry.version = transform.version();
     const Vec3 scale = lossyScale(transform);
