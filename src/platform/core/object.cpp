@@ -30,6 +30,14 @@ const std::string* noTag() {
   return none;
 }
 
+// A world matrix applied to a place (w = 1): the sums glm's matrix-vector product makes, in
+// its order, for x, y and z only. A child's place is read this way each step its parent moves.
+Vec3 placeBy(const glm::mat4& m, const Vec3& p) {
+  const Vec3 first = Vec3(m[0]) * p.x + Vec3(m[1]) * p.y;
+  const Vec3 second = Vec3(m[2]) * p.z + Vec3(m[3]);  // m[3] * 1
+  return first + second;
+}
+
 }  // namespace
 
 // ---- Transform ----
@@ -38,7 +46,7 @@ void Transform::refreshWorld() const {
   if (!worldDirty_) return;
   const bool unscaled = localScale_ == Vec3(1.f);
   if (parent_) {
-    worldPosition_ = Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.f));
+    worldPosition_ = placeBy(parent_->worldMatrix(), localPosition_);
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     worldUnscaled_ = unscaled && parent_->worldUnscaled_;
   } else {
@@ -106,7 +114,7 @@ void Transform::setPositionAndRotation(const Vec3& worldPosition, const Quat& wo
   changed();
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * glm::vec4(local, 1.f)); }
+Vec3 Transform::transformPoint(const Vec3& local) const { return placeBy(worldMatrix(), local); }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return toLocal(world); }
 
