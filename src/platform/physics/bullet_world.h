@@ -226,11 +226,14 @@ struct PhysicsWorld::Impl {
     btVector3 min{0, 0, 0};
     btVector3 max{0, 0, 0};
     std::vector<const btDbvtNode*> leaves;  // broadphase leaves overlapping the box
-    // The same leaves' bounds and proxies side by side, in the same order: every ray of the
-    // batch walks them, and the tree's nodes lie all over memory.
+    // The same leaves' bounds and bodies side by side, in the same order: every ray of the
+    // batch walks them, and the tree's nodes lie all over memory. What a leaf's body is, and
+    // which of the neighbourhood's compounds it is, are looked up once for all the rays.
     struct Leaf {
       btVector3 bounds[2];
-      const btBroadphaseProxy* proxy = nullptr;
+      const btCollisionObject* object = nullptr;
+      const Body* body = nullptr;
+      int compound = -1;  // into near->compounds, once a ray has reached it
     };
     std::vector<Leaf> leafBounds;
     const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it

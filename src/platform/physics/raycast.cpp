@@ -133,9 +133,13 @@ class RayCaster : public btBroadphaseRayCallback {
       world_.broadphase.rayTest(from_, to_, *this);
       return;
     }
-    for (const PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
-      if (rayCrosses(leaf.bounds, *this, from_)) process(leaf.proxy);
+    for (PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
+      if (!rayCrosses(leaf.bounds, *this, from_)) continue;
+      if (leaf.body == nullptr || !world_.rayCanHit(*leaf.body, ignored_, hitTriggers_)) continue;
+      leaf_ = &leaf;
+      testShape(*leaf.object->getCollisionShape(), leaf.object->getWorldTransform(), *leaf.object, true);
     }
+    leaf_ = nullptr;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -255,6 +259,8 @@ class RayCaster : public btBroadphaseRayCallback {
                                                                  const btCollisionObject& object) {
     PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
     PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+    // An earlier ray of the batch reached it through the same leaf, and checked it then.
+    if (leaf_ != nullptr && leaf_->compound >= 0) return near.compounds[static_cast<std::size_t>(leaf_->compound)];
     const auto slot = static_cast<std::uint32_t>(object.getUserIndex());  // a body the batch found
     const std::uint32_t generation = world_.bodies[slot].generation;
     PhysicsWorld::Impl::RayNeighbourhood::Compound* found = nullptr;
@@ -264,12 +270,16 @@ class RayCaster : public btBroadphaseRayCallback {
         break;
       }
     }
+    if (found != nullptr && leaf_ != nullptr) leaf_->compound = static_cast<int>(found - near.compounds.data());
     if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
     const bool current = found != nullptr && found->slot == slot && found->generation == generation &&
                          sameBits(found->transform, transform) && inside(batch.min, found->min, found->max) &&
                          inside(batch.max, found->min, found->max);
     if (!current) {
-      if (found == nullptr) found = &near.compounds.emplace_back();
+      if (found == nullptr) {
+        found = &near.compounds.emplace_back();
+        if (leaf_ != nullptr) leaf_->compound = static_cast<int>(near.compounds.size() - 1);
+      }
       search(tree, transform, object, slot, generation, *found);
     }
     // Of those, the leaves whose bounds overlap this batch's box: what a search for the box
@@ -337,6 +347,7 @@ class RayCaster : public btBroadphaseRayCallback {
   const Body* ignored_;
   bool hitTriggers_;
   bool batched_ = false;
+  PhysicsWorld::Impl::RayBatch::Leaf* leaf_ = nullptr;  // the batch leaf being tested
   LocalRay localRayScratch_;
 };
 
@@ -368,8 +379,9 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   }
   rayBatch.leafBounds.clear();
   for (const btDbvtNode* leaf : rayBatch.leaves) {
-    rayBatch.leafBounds.push_back(
-        {{leaf->volume.Mins(), leaf->volume.Maxs()}, static_cast<const btBroadphaseProxy*>(leaf->data)});
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    rayBatch.leafBounds.push_back({{leaf->volume.Mins(), leaf->volume.Maxs()}, object, bodyOf(object), -1});
   }
 }
 
