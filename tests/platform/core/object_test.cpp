@@ -1,4 +1,8 @@
 // Objects, transforms, lookup and the name registry.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -91,6 +95,40 @@ TEST_F(ObjectTest, CachedWorldPoseFollowsEveryChangeUpTheChain) {
     expectNear(leaf.transform().position(), c.target + Vec3(1, 0, 0));
     expectNear(leaf.transform().eulerAngles(), {0, 45, 0});
   }
+}
+
+// Physics and the AI driver keep a version and compare it later: every change on the chain
+// must give a new one, reparenting onto a chain moved more or less often included, and a
+// former parent's moves must no longer count.
+TEST_F(ObjectTest, VersionMovesWithEveryChangeUpTheChainOnly) {
+  Scene& scene = world.emptyScene();
+  GameObject& car = scene.createObject("car");
+  GameObject& wheel = scene.createObject("wheel", &car.transform());
+  GameObject& tyre = scene.createObject("tyre", &wheel.transform());
+  GameObject& busy = scene.createObject("busy");
+  for (int i = 0; i < 5; ++i) busy.transform().setLocalPosition({float(i), 0, 0});
+  Transform& t = tyre.transform();
+  std::vector<std::uint64_t> seen{t.version()};
+  const auto expectNew = [&](const char* what) {
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), t.version()), 0) << what;
+    seen.push_back(t.version());
+  };
+  car.transform().setLocalPosition({1, 0, 0});
+  expectNew("grandparent moved");
+  wheel.transform().setLocalEulerAngles({0, 10, 0});
+  expectNew("parent turned");
+  t.setParent(&busy.transform());
+  expectNew("onto a chain changed more often");
+  t.setParent(nullptr);
+  expectNew("to the root");
+  t.setParent(&wheel.transform());
+  expectNew("back under the wheel");
+  const std::uint64_t settled = t.version();
+  busy.transform().setLocalPosition({9, 9, 9});
+  EXPECT_EQ(t.version(), settled) << "a former parent moved";
+  car.transform().setLocalPosition({2, 0, 0});
+  expectNew("grandparent moved again");
+  expectNear(t.position(), car.transform().position());  // and the cached pose followed
 }
 
 TEST_F(ObjectTest, EulerAnglesRoundTrip) {
