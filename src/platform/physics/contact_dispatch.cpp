@@ -63,17 +63,19 @@ PhysicsSystem::Side PhysicsSystem::resolve(std::uint64_t key, const ContactEvent
     // whose reach lies clearly beyond the nearest so far can be neither nearer nor as near:
     // it is passed over unmeasured. The margins stand far above rounding at map scale.
     float closestCentre = std::numeric_limits<float>::max();
-    for (const Member& member : entry.members) {
-      const Vec3 offset = local - member.bounds.local.position;
+    for (const glm::vec4& centre : entry.centres) {
+      const Vec3 offset = local - Vec3(centre);
       closestCentre = std::min(closestCentre, glm::dot(offset, offset));
     }
     float nearest = std::numeric_limits<float>::max();
     if (closestCentre < 1e12f) nearest = std::sqrt(closestCentre) * (1.f + 1e-4f) + 1e-3f;
-    for (const Member& member : entry.members) {
-      const float bound = nearest + member.bounds.reach;
+    for (std::size_t i = 0; i < entry.centres.size(); ++i) {
+      const glm::vec4& centre = entry.centres[i];
+      const float bound = nearest + centre.w;
       const float limit = bound + 1e-3f + 1e-4f * bound;
-      const Vec3 offset = local - member.bounds.local.position;
+      const Vec3 offset = local - Vec3(centre);
       if (glm::dot(offset, offset) > limit * limit) continue;
+      const Member& member = entry.members[i];
       const float distance = distanceTo(member.bounds, local);
       if (distance < nearest || (distance == nearest && member.object == entry.host)) {
         nearest = distance;

@@ -172,6 +172,8 @@ BodyId PhysicsSystem::createBody(physics::BodyDesc desc, GameObject* host, const
   for (std::size_t i = 0; i < colliders.size() && i < desc.shapes.size(); ++i) {
     GameObject& object = colliders[i]->gameObject();
     entry.members.push_back({&object, object.id(), boundsOf(desc.shapes[i])});
+    const ShapeBounds& bounds = entry.members.back().bounds;
+    entry.centres.emplace_back(bounds.local.position, bounds.reach);
   }
   entries_[key] = std::move(entry);
   return id;

@@ -98,6 +98,9 @@ class PhysicsSystem : public SceneSystem {
     GameObject* host = nullptr;  // the RigidBody's object; nullptr for static scenery
     std::uint64_t hostId = 0;
     std::vector<Member> members;
+    // Each member's centre (xyz) and reach (w), side by side: naming what a wheel stands on
+    // sweeps them all, and a merged block holds hundreds.
+    std::vector<glm::vec4> centres;
     bool retired = false;
     std::uint64_t retiredAtStep = 0;
   };
