@@ -53,6 +53,12 @@ struct Body {
   std::vector<std::unique_ptr<btTriangleMesh>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the root shape is last
   std::unique_ptr<btRigidBody> rigid;
+  // The rotation last taken out of the body's world matrix, and the matrix it came from:
+  // the pose read back after a step and a car's wheels before the next step take it out of
+  // the same matrix, and it is worked out once.
+  mutable bool rotationKnown = false;
+  mutable btMatrix3x3 rotatedBasis;
+  mutable btQuaternion rotation;
 
   Motion motion() const {
     if (kinematic) return Motion::Kinematic;
@@ -249,6 +255,9 @@ struct PhysicsWorld::Impl {
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);
+
+// The body's world rotation: what its world transform's getRotation() gives, to the bit.
+btQuaternion rotationOf(const Body& body);
 std::string describe(BodyId id);
 
 // Body building (body_build.cpp): what is wrong with a description, empty when nothing;

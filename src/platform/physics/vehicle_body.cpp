@@ -140,7 +140,7 @@ class VehicleAction {
   // for the car, not once a wheel.
   struct ChassisFrame {
     explicit ChassisFrame(const Body& body)
-        : transform(body.rigid->getWorldTransform()), rotation(toGlm(transform.getRotation())) {}
+        : transform(body.rigid->getWorldTransform()), rotation(toGlm(rotationOf(body))) {}
     const btTransform& transform;
     glm::quat rotation;
   };

@@ -1,6 +1,8 @@
 #include "platform/physics/world.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/log/log.h"
@@ -335,7 +337,27 @@ void PhysicsWorld::moveKinematic(BodyId id, const Pose& pose) {
 
 Pose PhysicsWorld::pose(BodyId id) const {
   const Body* body = impl_->require(id, "pose");
-  return body != nullptr ? toGlm(body->rigid->getWorldTransform()) : Pose{};
+  if (body == nullptr) return Pose{};
+  return {toGlm(body->rigid->getWorldTransform().getOrigin()), toGlm(rotationOf(*body))};
+}
+
+btQuaternion rotationOf(const Body& body) {
+  const btMatrix3x3& basis = body.rigid->getWorldTransform().getBasis();
+  bool same = body.rotationKnown;
+  for (int row = 0; row < 3 && same; ++row) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::bit_cast<std::uint32_t>(basis[row][axis]) != std::bit_cast<std::uint32_t>(body.rotatedBasis[row][axis])) {
+        same = false;
+        break;
+      }
+    }
+  }
+  if (!same) {
+    body.rotatedBasis = basis;
+    basis.getRotation(body.rotation);
+    body.rotationKnown = true;
+  }
+  return body.rotation;
 }
 
 void PhysicsWorld::setLinearVelocity(BodyId id, const glm::vec3& velocity) {
