@@ -105,6 +105,26 @@ float largestScale(const MeshInstance& instance) {
                    glm::length(glm::vec3(instance.model[2]))});
 }
 
+// The level top face of a floor the camera stands above, and how far the camera's foot is
+// from its nearest edge; false for a floor that leans, is skewed or lies elsewhere.
+bool floorUnderCamera(MeshKind mesh, const MeshInstance& instance, const glm::vec3& eye, float& top, float& reach) {
+  const glm::vec3 across(instance.model[0]);
+  const glm::vec3 along(instance.model[2]);
+  const float acrossLength = glm::length(across);
+  const float alongLength = glm::length(along);
+  if (acrossLength <= 0.0f || alongLength <= 0.0f) return false;
+  constexpr float kLevel = 1e-4f;
+  if (std::abs(across.y) > kLevel * acrossLength || std::abs(along.y) > kLevel * alongLength) return false;
+  if (std::abs(glm::dot(across, along)) > kLevel * acrossLength * alongLength) return false;
+  if (glm::determinant(glm::mat3(instance.model[0], instance.model[1], instance.model[2])) <= 0.0f) return false;
+  top = instance.model[3].y + (mesh == MeshKind::Box ? 0.5f * instance.model[1].y : 0.0f);
+  const glm::vec3 offset = eye - glm::vec3(instance.model[3]);
+  const float u = std::abs(glm::dot(offset, across)) / acrossLength;
+  const float v = std::abs(glm::dot(offset, along)) / alongLength;
+  reach = std::min(0.5f * acrossLength - u, 0.5f * alongLength - v);
+  return reach > 0.0f && eye.y > top;
+}
+
 // Grows a stream buffer only when a frame outgrows it, and otherwise hands the old
 // storage back to the driver so this frame's upload never waits for last frame's draw.
 void uploadStream(unsigned int buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -164,6 +184,7 @@ struct Renderer::State {
   void setFogRange(const ShaderProgram& program) const;
   void drawBatch(int kind, MeshDetail detail, const Batch& batch);
   void drawSolid(const glm::mat4& viewProjection);
+  bool skyBounds(const glm::mat4& viewProjection, std::array<int, 4>& box) const;
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
   void drawSeeThrough();
@@ -363,7 +384,90 @@ void Renderer::State::drawSolid(const glm::mat4& viewProjection) {
   }
 }
 
+// Where the sky can show at all, as a scissor box in GL's pixels; false where nothing of
+// it can. A level floor the camera is above, reaching a distance `reach` round it, hides every
+// ray that meets it nearer than that: those are the pixels whose points at a view depth
+// `depth` (chosen so every such point lies within `reach`) are below the floor's top. At a
+// fixed depth a point's height is linear across the screen, so what is left for the sky is
+// the screen on one side of a line. The sky's shading does not change, only where it runs:
+// on a software renderer its per-block depth test costs even where the ground hides it.
+bool Renderer::State::skyBounds(const glm::mat4& viewProjection, std::array<int, 4>& box) const {
+  std::array<GLint, 4> scissor{};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor.data());
+  box = {scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
+  if (camera.orthographic) return true;
+  const glm::mat4 inverse = glm::inverse(viewProjection);
+  const float n = camera.nearPlane;
+  const float f = camera.farPlane;
+  const auto pointAt = [&](float x, float y, float depth) {
+    const float z = (f + n) / (f - n) - 2.0f * f * n / ((f - n) * depth);
+    const glm::vec4 p = inverse * glm::vec4(x, y, z, 1.0f);
+    return glm::vec3(p) / p.w;
+  };
+  // How far the farthest screen corner's point lies, per unit of view depth.
+  const float probe = 0.5f * f;
+  float farthest = 0.0f;
+  for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+    farthest = std::max(farthest, glm::distance(pointAt(corner.x, corner.y, probe), camera.position) / probe);
+  }
+  // Per floor: the line's height at three corners (g = 0 on it, the sky where g > 0).
+  float bestArea = std::numeric_limits<float>::infinity();
+  for (int kind : {int(MeshKind::Box), int(MeshKind::Plane)}) {
+    for (const DrawOrder& entry : floorOrder[kind]) {
+      float top = 0.0f;
+      float reach = 0.0f;
+      if (!floorUnderCamera(MeshKind(kind), solid[kind][entry.index], camera.position, top, reach)) continue;
+      // Too low, and the floor's nearest points would fall inside the near plane.
+      if ((camera.position.y - top) < 2.0f * n * farthest) continue;
+      const float depth = std::min(probe, reach / farthest);
+      if (depth <= 2.0f * n) continue;
+      const float g00 = pointAt(-1, -1, depth).y - top;
+      const float gx = 0.5f * (pointAt(1, -1, depth).y - top - g00);
+      const float gy = 0.5f * (pointAt(-1, 1, depth).y - top - g00);
+      const auto g = [&](glm::vec2 p) { return g00 + gx * (p.x + 1.0f) + gy * (p.y + 1.0f); };
+      // The screen's corners on the sky's side, and where its edges cross the line.
+      const std::array<glm::vec2, 4> corners = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)};
+      glm::vec2 low(std::numeric_limits<float>::infinity());
+      glm::vec2 high(-std::numeric_limits<float>::infinity());
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const glm::vec2 a = corners[i];
+        const glm::vec2 b = corners[(i + 1) % corners.size()];
+        const float ga = g(a);
+        const float gb = g(b);
+        if (ga > 0.0f) {
+          low = glm::min(low, a);
+          high = glm::max(high, a);
+        }
+        if ((ga > 0.0f) != (gb > 0.0f)) {
+          const glm::vec2 cross = a + (b - a) * (ga / (ga - gb));
+          low = glm::min(low, cross);
+          high = glm::max(high, cross);
+        }
+      }
+      const float area = low.x > high.x ? 0.0f : (high.x - low.x) * (high.y - low.y);
+      if (area >= bestArea) continue;
+      bestArea = area;
+      if (low.x > high.x) {
+        box = {0, 0, 0, 0};
+        continue;
+      }
+      // A pixel more on each side keeps the rounding of the line's ends on the safe side.
+      std::array<GLint, 4> view{};
+      glGetIntegerv(GL_VIEWPORT, view.data());
+      const auto toPixel = [](float ndc, int origin, int size) { return float(origin) + (ndc + 1.0f) * 0.5f * float(size); };
+      box = {std::max(scissor[0], int(std::floor(toPixel(low.x, view[0], view[2]))) - 2),
+             std::max(scissor[1], int(std::floor(toPixel(low.y, view[1], view[3]))) - 2),
+             std::min(scissor[0] + scissor[2], int(std::ceil(toPixel(high.x, view[0], view[2]))) + 2),
+             std::min(scissor[1] + scissor[3], int(std::ceil(toPixel(high.y, view[1], view[3]))) + 2)};
+    }
+  }
+  return box[2] > box[0] && box[3] > box[1];
+}
+
 void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
+  std::array<int, 4> box{};
+  if (!skyBounds(viewProjection, box)) return;
+  glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
   const ShaderProgram& p = skyProgram;
   p.use();
   glUniformMatrix4fv(p.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
@@ -379,6 +483,7 @@ void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
   glBindVertexArray(skyArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthFunc(GL_LESS);
+  applyViewport(viewport);
 }
 
 void Renderer::State::drawShadows(const glm::mat4& viewProjection) {

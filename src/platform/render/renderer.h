@@ -15,7 +15,9 @@
 // use (and per coarser mesh of a round shape small on screen), so draw calls stay few. The
 // order keeps a software renderer's shading low: what stands is drawn nearest first, level
 // slabs (ground, roads) after it, highest first, and whatever lies wholly nearer than the
-// fog takes a shader without fog. Buffers are kept between frames: once the largest frame
+// fog takes a shader without fog. The sky comes after the solids, where the depth test
+// leaves it, and only in the part of the screen a level floor under the camera cannot hide
+// (the screen on one side of a line). Buffers are kept between frames: once the largest frame
 // has been seen, a frame allocates nothing.
 //
 // Needs the Window's GL context current; destroy it before the Window.

@@ -28,7 +28,7 @@ struct UiVertex {
   glm::vec4 shape;
   std::array<std::uint8_t, 4> fill;
   std::array<std::uint8_t, 4> border;
-  float mode;
+  float mode;  // read here only, to split the draws by program
 };
 
 constexpr int kSpritePixels = 128;
@@ -72,7 +72,7 @@ unsigned int uploadAtlas(const SpriteAtlas& atlas) {
 }  // namespace
 
 struct UiDraw::State {
-  ShaderProgram program;
+  std::array<ShaderProgram, 3> programs;  // by mode: rect, sprite, glyph
   SpriteAtlas atlas{kSpritePixels};
   FontCache fonts;
   unsigned int spriteTexture = 0;
@@ -111,10 +111,13 @@ UiDraw::State::~State() {
 }
 
 bool UiDraw::State::build(ShaderDialect dialect, std::string& error) {
-  if (!program.build("ui", dialect, kVertex, kFragment, error)) return false;
-  program.use();
-  glUniform1i(program.uniform("uSprites"), 0);
-  glUniform1i(program.uniform("uGlyphs"), 1);
+  if (!programs[0].build("ui rectangles", dialect, kVertex, kRectFragment, error)) return false;
+  if (!programs[1].build("ui sprites", dialect, kVertex, kSpriteFragment, error)) return false;
+  if (!programs[2].build("ui glyphs", dialect, kVertex, kGlyphFragment, error)) return false;
+  programs[1].use();
+  glUniform1i(programs[1].uniform("uSprites"), 0);
+  programs[2].use();
+  glUniform1i(programs[2].uniform("uGlyphs"), 1);
   spriteTexture = uploadAtlas(atlas);
   createBuffers();
   // A full glyph texture is wiped to make room; what is queued still points into it.
@@ -140,8 +143,6 @@ void UiDraw::State::createBuffers() {
   glVertexAttribPointer(kFillSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, fill)));
   glEnableVertexAttribArray(kBorderSlot);
   glVertexAttribPointer(kBorderSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, border)));
-  glEnableVertexAttribArray(kModeSlot);
-  glVertexAttribPointer(kModeSlot, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, mode)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   glBindVertexArray(0);
 }
@@ -229,19 +230,29 @@ void UiDraw::State::flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // everything here is premultiplied
-  program.use();
-  glUniform2f(program.uniform("uTargetSize"), float(target.width), float(target.height));
+  for (const ShaderProgram& p : programs) {
+    p.use();
+    glUniform2f(p.uniform("uTargetSize"), float(target.width), float(target.height));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, spriteTexture);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, fonts.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertexArray);
-  glDrawElements(GL_TRIANGLES, GLsizei(quadsQueued * 6), GL_UNSIGNED_INT, nullptr);
+  // One draw per run of quads of the same look, in the order they were queued.
+  for (std::size_t first = 0, run = 0; first < quadsQueued; first += run) {
+    const float mode = vertices[4 * first].mode;
+    run = 1;
+    while (first + run < quadsQueued && vertices[4 * (first + run)].mode == mode) ++run;
+    programs[std::size_t(mode)].use();
+    glDrawElements(GL_TRIANGLES, GLsizei(run * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+    drawCalls += 1;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  drawCalls += 1;
   quads += int(quadsQueued);
   vertices.clear();
 }

@@ -8,7 +8,6 @@ layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aShape;
 layout(location = 3) in vec4 aFill;
 layout(location = 4) in vec4 aBorder;
-layout(location = 5) in float aMode;
 
 uniform vec2 uTargetSize;
 
@@ -16,7 +15,6 @@ out vec2 vLocal;
 out vec4 vShape;
 out vec4 vFill;
 out vec4 vBorder;
-out float vMode;
 
 void main() {
   vec2 ndc = vec2(aPosition.x / uTargetSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uTargetSize.y * 2.0);
@@ -25,19 +23,17 @@ void main() {
   vShape = aShape;
   vFill = aFill;
   vBorder = aBorder;
-  vMode = aMode;
 }
 )";
 
-const std::string_view kFragment = R"(
+// One fragment shader per look, so a pixel does only its own look's work: a software
+// renderer shades a whole block of pixels through every line of a shader, and one shader
+// for all three read both textures and worked out the rounded box for every pixel.
+const std::string_view kRectFragment = R"(
 in vec2 vLocal;
 in vec4 vShape;
 in vec4 vFill;
 in vec4 vBorder;
-in float vMode;
-
-uniform sampler2D uSprites;  // premultiplied
-uniform sampler2D uGlyphs;   // coverage in red
 
 layout(location = 0) out vec4 fragColour;
 
@@ -48,16 +44,37 @@ float roundedBox(vec2 p, vec2 halfSize, float radius) {
 
 vec4 premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
-// Branch-free: a software renderer runs every branch of an if for the whole block of pixels
-// anyway, so all three looks are worked out and one is picked, which spares it the masking.
 void main() {
   float edge = roundedBox(vLocal, vShape.xy, vShape.z);
   float inside = clamp(0.5 - edge, 0.0, 1.0);
   float inBorder = vShape.w > 0.0 ? clamp(edge + vShape.w + 0.5, 0.0, 1.0) : 0.0;
-  vec4 rect = premultiplied(mix(vFill, vBorder, inBorder)) * inside;
-  vec4 sprite = texture(uSprites, vLocal) * premultiplied(vFill);
-  vec4 glyph = premultiplied(vFill) * texture(uGlyphs, vLocal).r;
-  fragColour = vMode < 0.5 ? rect : (vMode < 1.5 ? sprite : glyph);
+  fragColour = premultiplied(mix(vFill, vBorder, inBorder)) * inside;
+}
+)";
+
+const std::string_view kSpriteFragment = R"(
+in vec2 vLocal;
+in vec4 vFill;
+
+uniform sampler2D uSprites;  // premultiplied
+
+layout(location = 0) out vec4 fragColour;
+
+void main() {
+  fragColour = texture(uSprites, vLocal) * vec4(vFill.rgb * vFill.a, vFill.a);
+}
+)";
+
+const std::string_view kGlyphFragment = R"(
+in vec2 vLocal;
+in vec4 vFill;
+
+uniform sampler2D uGlyphs;  // coverage in red
+
+layout(location = 0) out vec4 fragColour;
+
+void main() {
+  fragColour = vec4(vFill.rgb * vFill.a, vFill.a) * texture(uGlyphs, vLocal).r;
 }
 )";
 

@@ -101,6 +101,60 @@ INSTANTIATE_TEST_SUITE_P(Boxes, CullingTest,
                            return name;
                          });
 
+// The sky is left out only where a level floor hides it: whatever the floor's size, the
+// camera's height and roll, no pixel is left as it was before the frame.
+struct SkyOverFloorCase {
+  const char* what;
+  float floorWidth;
+  glm::vec3 eye;
+  glm::vec3 target;
+  float rollDegrees;
+};
+
+class SkyOverFloorTest : public RendererTest, public ::testing::WithParamInterface<SkyOverFloorCase> {};
+
+TEST_P(SkyOverFloorTest, EveryPixelShowsTheFloorOrTheSky) {
+  const SkyOverFloorCase& c = GetParam();
+  const glm::vec4 magenta{1, 0, 1, 1};
+  PassOptions before;
+  before.drawSky = false;
+  before.clearColour = magenta;
+  renderer->beginFrame(window().fullViewport(), before);
+  renderer->endFrame();
+
+  Camera camera = Camera::lookingAt(c.eye, c.target);
+  camera.rotation = camera.rotation * glm::angleAxis(glm::radians(c.rollDegrees), glm::vec3(0, 0, -1));
+  renderer->beginFrame(window().fullViewport());
+  renderer->setCamera(camera);
+  renderer->submit(MeshKind::Box, placed({0, -0.1f, 0}, {c.floorWidth, 0.2f, c.floorWidth}), kGreen);
+  renderer->endFrame();
+  const auto rgba = frame();
+  int left = 0;
+  for (int y = 0; y < kTestHeight; ++y) {
+    for (int x = 0; x < kTestWidth; ++x) {
+      const Pixel p = at(rgba, x, y);
+      if (p.r == 255 && p.g == 0 && p.b == 255) ++left;
+    }
+  }
+  EXPECT_EQ(left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floors, SkyOverFloorTest,
+    ::testing::Values(SkyOverFloorCase{"wide floor, looking a little down", 5000, {0, 2, 0}, {0, 1.5f, -10}, 0},
+                      SkyOverFloorCase{"narrow floor, its edge below the horizon", 40, {0, 2, 0}, {0, 1.5f, -10}, 0},
+                      SkyOverFloorCase{"wide floor, camera rolled", 5000, {0, 2, 0}, {0, 1.5f, -10}, 35},
+                      SkyOverFloorCase{"wide floor, camera rolled on its side", 5000, {0, 2, 0}, {0, 2, -10}, 90},
+                      SkyOverFloorCase{"wide floor, looking up", 5000, {0, 2, 0}, {0, 6, -10}, 0},
+                      SkyOverFloorCase{"wide floor, looking straight down", 5000, {0, 30, 0}, {0, 0, -0.01f}, 0},
+                      SkyOverFloorCase{"just above the floor, looking down", 5000, {0, 0.25f, 0}, {0, 0, -0.3f}, 0},
+                      SkyOverFloorCase{"near the floor's edge", 5000, {2490, 3, 0}, {2600, 2, 0}, 0}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
 TEST_F(RendererTest, EachSubmissionKeepsItsOwnColourInOneBatch) {
   beginFullFrame();
   renderer->submit(MeshKind::Box, placed({-1.2f, 0, 0}), kRed);

@@ -172,7 +172,8 @@ TEST_F(UiDrawTest, RoundedRectHasRoundCornersAndAnInnerBorder) {
   EXPECT_TRUE(isBackdrop(at(rgba, 160, 38))) << "nothing above the rectangle";
 }
 
-TEST_F(UiDrawTest, AWholeScreenOfUiIsOneDrawCall) {
+// Each look has its own program: a run of quads of one look, in drawing order, is one draw.
+TEST_F(UiDrawTest, EachRunOfOneLookIsOneDrawCall) {
   beginUi();
   ui->drawSprite("panel", {10, 10, 300, 200});
   ui->fillRoundedRect({20, 20, 100, 40}, 10, glm::vec4(0.2f, 0.6f, 1, 1));
@@ -180,7 +181,7 @@ TEST_F(UiDrawTest, AWholeScreenOfUiIsOneDrawCall) {
   ui->drawSprite("button", {140, 20, 120, 50}, glm::vec4(0.3f, 0.8f, 0.4f, 1));
   ui->drawSprite("wheel", {40, 90, 90, 90}, kWhite, 30.0f);
   ui->end();
-  EXPECT_EQ(ui->drawCount(), 1);
+  EXPECT_EQ(ui->drawCount(), 4) << "panel; rectangle; text; button and wheel";
 }
 
 TEST_F(UiDrawTest, OpaqueBackdropOverTheWholeScreenHidesWhatCameBefore) {
