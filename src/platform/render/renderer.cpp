@@ -184,7 +184,7 @@ struct Renderer::State {
   void setFogRange(const ShaderProgram& program) const;
   void drawBatch(int kind, MeshDetail detail, const Batch& batch);
   void drawSolid(const glm::mat4& viewProjection);
-  bool skyBounds(const glm::mat4& viewProjection, std::array<int, 4>& box) const;
+  bool skyBounds(const glm::mat4& inverseViewProjection, std::array<int, 4>& box) const;
   void drawSky(const glm::mat4& viewProjection) const;
   void drawShadows(const glm::mat4& viewProjection);
   void drawSeeThrough();
@@ -391,12 +391,13 @@ void Renderer::State::drawSolid(const glm::mat4& viewProjection) {
 // fixed depth a point's height is linear across the screen, so what is left for the sky is
 // the screen on one side of a line. The sky's shading does not change, only where it runs:
 // on a software renderer its per-block depth test costs even where the ground hides it.
-bool Renderer::State::skyBounds(const glm::mat4& viewProjection, std::array<int, 4>& box) const {
+bool Renderer::State::skyBounds(const glm::mat4& inverse, std::array<int, 4>& box) const {
+  // The pass's viewport, which applyViewport also made the scissor box, in GL's pixels.
   std::array<GLint, 4> scissor{};
   glGetIntegerv(GL_SCISSOR_BOX, scissor.data());
   box = {scissor[0], scissor[1], scissor[0] + scissor[2], scissor[1] + scissor[3]};
   if (camera.orthographic) return true;
-  const glm::mat4 inverse = glm::inverse(viewProjection);
+  const std::array<glm::vec2, 4> corners = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)};
   const float n = camera.nearPlane;
   const float f = camera.farPlane;
   const auto pointAt = [&](float x, float y, float depth) {
@@ -407,7 +408,7 @@ bool Renderer::State::skyBounds(const glm::mat4& viewProjection, std::array<int,
   // How far the farthest screen corner's point lies, per unit of view depth.
   const float probe = 0.5f * f;
   float farthest = 0.0f;
-  for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+  for (const glm::vec2 corner : corners) {
     farthest = std::max(farthest, glm::distance(pointAt(corner.x, corner.y, probe), camera.position) / probe);
   }
   // Per floor: the line's height at three corners (g = 0 on it, the sky where g > 0).
@@ -426,7 +427,6 @@ bool Renderer::State::skyBounds(const glm::mat4& viewProjection, std::array<int,
       const float gy = 0.5f * (pointAt(-1, 1, depth).y - top - g00);
       const auto g = [&](glm::vec2 p) { return g00 + gx * (p.x + 1.0f) + gy * (p.y + 1.0f); };
       // The screen's corners on the sky's side, and where its edges cross the line.
-      const std::array<glm::vec2, 4> corners = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)};
       glm::vec2 low(std::numeric_limits<float>::infinity());
       glm::vec2 high(-std::numeric_limits<float>::infinity());
       for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -452,25 +452,24 @@ bool Renderer::State::skyBounds(const glm::mat4& viewProjection, std::array<int,
         continue;
       }
       // A pixel more on each side keeps the rounding of the line's ends on the safe side.
-      std::array<GLint, 4> view{};
-      glGetIntegerv(GL_VIEWPORT, view.data());
       const auto toPixel = [](float ndc, int origin, int size) { return float(origin) + (ndc + 1.0f) * 0.5f * float(size); };
-      box = {std::max(scissor[0], int(std::floor(toPixel(low.x, view[0], view[2]))) - 2),
-             std::max(scissor[1], int(std::floor(toPixel(low.y, view[1], view[3]))) - 2),
-             std::min(scissor[0] + scissor[2], int(std::ceil(toPixel(high.x, view[0], view[2]))) + 2),
-             std::min(scissor[1] + scissor[3], int(std::ceil(toPixel(high.y, view[1], view[3]))) + 2)};
+      box = {std::max(scissor[0], int(std::floor(toPixel(low.x, scissor[0], scissor[2]))) - 2),
+             std::max(scissor[1], int(std::floor(toPixel(low.y, scissor[1], scissor[3]))) - 2),
+             std::min(scissor[0] + scissor[2], int(std::ceil(toPixel(high.x, scissor[0], scissor[2]))) + 2),
+             std::min(scissor[1] + scissor[3], int(std::ceil(toPixel(high.y, scissor[1], scissor[3]))) + 2)};
     }
   }
   return box[2] > box[0] && box[3] > box[1];
 }
 
 void Renderer::State::drawSky(const glm::mat4& viewProjection) const {
+  const glm::mat4 inverse = glm::inverse(viewProjection);
   std::array<int, 4> box{};
-  if (!skyBounds(viewProjection, box)) return;
+  if (!skyBounds(inverse, box)) return;
   glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
   const ShaderProgram& p = skyProgram;
   p.use();
-  glUniformMatrix4fv(p.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniformMatrix4fv(p.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
   glUniform3fv(p.uniform("uTopColour"), 1, glm::value_ptr(lighting.skyTopColour));
   glUniform3fv(p.uniform("uHorizonColour"), 1, glm::value_ptr(lighting.skyHorizonColour));
