@@ -60,6 +60,12 @@ struct ChildCollector : btDbvt::ICollide {
   std::vector<int>& children;
 };
 
+// Bounds are searched a little wider than the rays may go, so that rounding at a box's faces
+// cannot drop a leaf a ray touches.
+constexpr btScalar kSearchMargin = btScalar(0.05);
+
+btVector3 searchMargin() { return btVector3(kSearchMargin, kSearchMargin, kSearchMargin); }
+
 // Collects the leaves of a tree whose bounds overlap a box, in the order a ray search visits them.
 struct LeafCollector : btDbvt::ICollide {
   explicit LeafCollector(std::vector<const btDbvtNode*>& leaves) : leaves(leaves) {}
@@ -287,7 +293,7 @@ class RayCaster : public btBroadphaseRayCallback {
     btVector3 localMin = batch.min;
     btVector3 localMax = batch.max;
     if (!found->atOrigin) localBox(found->toLocal, batch.min, batch.max, localMin, localMax);
-    const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    const btVector3 margin = searchMargin();
     const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
     found->close.clear();
     for (std::size_t i = 0; i < found->leaves.size(); ++i) {
@@ -320,7 +326,7 @@ class RayCaster : public btBroadphaseRayCallback {
     btVector3 localMin = found.min;
     btVector3 localMax = found.max;
     if (!found.atOrigin) localBox(found.toLocal, found.min, found.max, localMin, localMax);
-    const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    const btVector3 margin = searchMargin();
     localMin -= margin;
     localMax += margin;
     found.leaves.clear();
@@ -355,9 +361,7 @@ class RayCaster : public btBroadphaseRayCallback {
 
 void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore,
                                        RayNeighbourhood* near) {
-  // Bounds are searched a little wider than the rays may go, so that rounding at the box's
-  // faces cannot drop a leaf a ray touches.
-  const btVector3 margin(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+  const btVector3 margin = searchMargin();
   rayBatch.active = true;
   rayBatch.min = min;
   rayBatch.max = max;
