@@ -28,6 +28,31 @@ inline Pose toGlm(const btTransform& transform) {
 
 enum class Motion { Static, Kinematic, Dynamic };
 
+// Bullet's broadphase keeps proxies that have not moved for a couple of steps in a second
+// tree of their own: the scenery, and whatever has come to rest. This one counts every change
+// to that tree (a proxy joining or leaving it, or the tree being rebalanced), so that a
+// search of it can be kept for as long as the count stands.
+struct CountingBroadphase : btDbvtBroadphase {
+  std::uint64_t restingVersion = 0;
+
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++restingVersion;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+  // Moving a resting proxy, even to where it is, takes it out of the resting tree.
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override {
+    if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++restingVersion;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  }
+  // The pass over pairs rebalances the resting tree while m_fixedleft says so, and moves in
+  // the proxies of the stage it comes round to.
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT] != nullptr) ++restingVersion;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  }
+};
+
 // One slot of the body table. A slot is reused after its body is destroyed, under a new
 // generation, so stale handles find nothing.
 struct Body {
@@ -164,7 +189,7 @@ struct PhysicsWorld::Impl {
   // while the bodies, broadphase and dispatcher it refers to still exist.
   btDefaultCollisionConfiguration collisionConfig{smallPools()};
   btCollisionDispatcher dispatcher{&collisionConfig};
-  btDbvtBroadphase broadphase;
+  CountingBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter pairFilter;
   std::vector<Body> bodies;
@@ -221,6 +246,17 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Compound> compounds;
     btScalar reach = 0;  // how much wider than the batch's box a compound is searched
+    // The broadphase's resting tree searched for a box `reach` wider than a batch's, kept
+    // while that tree stands as it was and the batches' boxes lie inside: its leaves near a
+    // batch are picked out of these, in the order a search of the tree visits them.
+    struct Resting {
+      bool searched = false;
+      std::uint64_t version = 0;  // the broadphase's restingVersion when searched
+      btVector3 min{0, 0, 0};
+      btVector3 max{0, 0, 0};
+      std::vector<const btDbvtNode*> leaves;
+    };
+    Resting resting;
   };
 
   // A car's wheel rays are cast together: the broadphase, and each compound a ray reaches,

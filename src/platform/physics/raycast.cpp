@@ -371,7 +371,30 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   for (auto& known : rayBatch.near->compounds) known.used = false;
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
-  for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, collector);
+  const btDbvt& moving = broadphase.m_sets[0];
+  const btDbvt& resting = broadphase.m_sets[1];
+  moving.collideTV(moving.m_root, box, collector);
+  if (near == nullptr) {
+    resting.collideTV(resting.m_root, box, collector);
+  } else {
+    RayNeighbourhood::Resting& kept = near->resting;
+    if (!kept.searched || kept.version != broadphase.restingVersion || !inside(min, kept.min, kept.max) ||
+        !inside(max, kept.min, kept.max)) {
+      const btVector3 reach(near->reach, near->reach, near->reach);
+      kept.searched = true;
+      kept.version = broadphase.restingVersion;
+      kept.min = min - reach;
+      kept.max = max + reach;
+      kept.leaves.clear();
+      LeafCollector keep(kept.leaves);
+      resting.collideTV(resting.m_root, btDbvtVolume::FromMM(kept.min - margin, kept.max + margin), keep);
+    }
+    // A leaf overlapping the box has ancestors that overlap it too (their bounds hold its
+    // bounds): these are the leaves a search of the tree for the box finds, in its order.
+    for (const btDbvtNode* leaf : kept.leaves) {
+      if (Intersect(leaf->volume, box)) rayBatch.leaves.push_back(leaf);
+    }
+  }
   // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
   // start inside) need not be tested by each of them.
   rayBatch.ignored = find(ignore);
