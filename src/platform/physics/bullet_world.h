@@ -275,9 +275,25 @@ struct PhysicsWorld::Impl {
       btVector3 bounds[2];
       const btCollisionObject* object = nullptr;
       const Body* body = nullptr;
+      bool hits = false;  // by a ray that sees no triggers and ignores the batch's body
       int compound = -1;  // into near->compounds, once a ray has reached it
+      // A compound in the world's frame (merged scenery) has its children near the box
+      // laid out in `children`, [first, last), before any ray: then a ray tests them
+      // straight from there.
+      int first = -1;
+      int last = -1;
     };
     std::vector<Leaf> leafBounds;
+    // A child of such a compound: its bounds (in the world, as its compound's frame is the
+    // world's), and its world frame and that frame's inverse.
+    struct Child {
+      btVector3 bounds[2];
+      const btCollisionShape* shape = nullptr;  // for a child that is not a box
+      btVector3 halfExtents{0, 0, 0};           // a box's, with its margin
+      btTransform transform;
+      btTransform toLocal;
+    };
+    std::vector<Child> children;
     const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it
     RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
     RayNeighbourhood single;
@@ -288,6 +304,7 @@ struct PhysicsWorld::Impl {
   // used again.
   void beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore, RayNeighbourhood* near = nullptr);
   void endRayBatch();
+  void layOutChildren(RayBatch::Leaf& entry);
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);

@@ -123,6 +123,95 @@ void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVec
   ray.m_lambda_max = direction.dot(to - from);
 }
 
+// Searches the compound's tree for the batch's box and the neighbourhood's reach around it.
+void searchCompound(const PhysicsWorld::Impl& world, const btDbvt& tree, const btTransform& transform,
+                  const btCollisionObject& object, std::uint32_t slot, std::uint32_t generation,
+                  PhysicsWorld::Impl::RayNeighbourhood::Compound& found) {
+  const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
+  const PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+  found.object = &object;
+  found.slot = slot;
+  found.generation = generation;
+  found.transform = transform;
+  found.toLocal = transform.inverse();
+  found.atOrigin =
+      found.toLocal.getBasis() == btMatrix3x3::getIdentity() && found.toLocal.getOrigin() == btVector3(0, 0, 0);
+  const btVector3 reach(near.reach, near.reach, near.reach);
+  found.min = batch.min - reach;
+  found.max = batch.max + reach;
+  // Any box holding the batch's serves: the leaves near the batch are picked out of these.
+  btVector3 localMin = found.min;
+  btVector3 localMax = found.max;
+  if (!found.atOrigin) localBox(found.toLocal, found.min, found.max, localMin, localMax);
+  const btVector3 margin = searchMargin();
+  localMin -= margin;
+  localMax += margin;
+  found.leaves.clear();
+  LeafCollector collector(found.leaves);
+  tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
+  found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
+  const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+  for (std::size_t i = 0; i < found.leaves.size(); ++i) {
+    PhysicsWorld::Impl::ChildFrame& frame = found.frames[i];
+    frame.shape = compound.getChildShape(found.leaves[i]->dataAsInt);
+    frame.box = frame.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (frame.box) frame.halfExtents = static_cast<const btBoxShape*>(frame.shape)->getHalfExtentsWithMargin();
+  }
+}
+
+// The children of a body's compound whose bounds overlap the batch's box (and the
+// neighbourhood's reach around it), found on the first ray to reach that body, or kept
+// from an earlier batch while the body stands where it stood and the box lies inside.
+PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(PhysicsWorld::Impl& world,
+                                                             PhysicsWorld::Impl::RayBatch::Leaf* batchLeaf,
+                                                             const btDbvt& tree, const btTransform& transform,
+                                                             const btCollisionObject& object) {
+  PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
+  PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
+  // An earlier ray of the batch reached it through the same leaf, and checked it then.
+  if (batchLeaf != nullptr && batchLeaf->compound >= 0) {
+    return near.compounds[static_cast<std::size_t>(batchLeaf->compound)];
+  }
+  const auto slot = static_cast<std::uint32_t>(object.getUserIndex());  // a body the batch found
+  const std::uint32_t generation = world.bodies[slot].generation;
+  PhysicsWorld::Impl::RayNeighbourhood::Compound* found = nullptr;
+  for (auto& known : near.compounds) {
+    if (known.object == &object) {
+      found = &known;
+      break;
+    }
+  }
+  if (found != nullptr && batchLeaf != nullptr) batchLeaf->compound = static_cast<int>(found - near.compounds.data());
+  if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
+  const bool current = found != nullptr && found->slot == slot && found->generation == generation &&
+                       sameBits(found->transform, transform) && inside(batch.min, found->min, found->max) &&
+                       inside(batch.max, found->min, found->max);
+  if (!current) {
+    if (found == nullptr) {
+      found = &near.compounds.emplace_back();
+      if (batchLeaf != nullptr) batchLeaf->compound = static_cast<int>(near.compounds.size() - 1);
+    }
+    searchCompound(world, tree, transform, object, slot, generation, *found);
+  }
+  // Of those, the leaves whose bounds overlap this batch's box: what a search for the box
+  // alone finds, and all that its rays can cross.
+  btVector3 localMin = batch.min;
+  btVector3 localMax = batch.max;
+  if (!found->atOrigin) localBox(found->toLocal, batch.min, batch.max, localMin, localMax);
+  const btVector3 margin = searchMargin();
+  const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
+  found->close.clear();
+  for (std::size_t i = 0; i < found->leaves.size(); ++i) {
+    const btDbvtNode& leaf = *found->leaves[i];
+    if (!Intersect(leaf.volume, box)) continue;
+    found->close.push_back({{leaf.volume.Mins(), leaf.volume.Maxs()}, static_cast<int>(i), leaf.dataAsInt});
+  }
+  std::sort(found->close.begin(), found->close.end(),
+            [](const auto& a, const auto& b) { return a.child < b.child; });
+  found->used = true;
+  return *found;
+}
+
 class RayCaster : public btBroadphaseRayCallback {
  public:
   RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers)
@@ -139,13 +228,28 @@ class RayCaster : public btBroadphaseRayCallback {
       world_.broadphase.rayTest(from_, to_, *this);
       return;
     }
+    const std::vector<PhysicsWorld::Impl::RayBatch::Child>& children = world_.rayBatch.children;
     for (PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
       if (!rayCrosses(leaf.bounds, *this, from_)) continue;
-      if (leaf.body == nullptr || !world_.rayCanHit(*leaf.body, ignored_, hitTriggers_)) continue;
-      leaf_ = &leaf;
-      testShape(*leaf.object->getCollisionShape(), leaf.object->getWorldTransform(), *leaf.object, true);
+      if (hitTriggers_ ? leaf.body == nullptr || !world_.rayCanHit(*leaf.body, ignored_, true) : !leaf.hits) continue;
+      if (leaf.first < 0) {
+        leaf_ = &leaf;
+        testShape(*leaf.object->getCollisionShape(), leaf.object->getWorldTransform(), *leaf.object, true);
+        leaf_ = nullptr;
+        continue;
+      }
+      // Its children near the box, in child order: what testBatchedCompound would test,
+      // the ray already in their frame.
+      for (int i = leaf.first; i < leaf.last; ++i) {
+        const PhysicsWorld::Impl::RayBatch::Child& child = children[static_cast<std::size_t>(i)];
+        if (!rayCrosses(child.bounds, *this, from_)) continue;
+        if (child.shape == nullptr) {
+          testBox(child.halfExtents, child.transform, child.toLocal, *leaf.object);
+        } else {
+          testShape(*child.shape, child.transform, *leaf.object);
+        }
+      }
     }
-    leaf_ = nullptr;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -214,7 +318,7 @@ class RayCaster : public btBroadphaseRayCallback {
   // A compound the batch has searched: only the leaves found, each child's frame made once.
   void testBatchedCompound(const btCompoundShape& compound, const btDbvt& tree, const btTransform& transform,
                            const btCollisionObject& object) {
-    PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(tree, transform, object);
+    PhysicsWorld::Impl::RayNeighbourhood::Compound& cached = batchedLeaves(world_, leaf_, tree, transform, object);
     if (cached.close.empty()) return;  // no child near any of the batch's rays
     // In a frame at the origin the ray is already where the leaves are: moving it there would
     // give the same numbers (but for the sign of a zero, which no bounds test sees).
@@ -256,90 +360,6 @@ class RayCaster : public btBroadphaseRayCallback {
     hit.fraction = result.m_closestHitFraction;
     hit.normal = result.m_hitNormalWorld;
     hitObject = &object;
-  }
-
-  // The children of a body's compound whose bounds overlap the batch's box (and the
-  // neighbourhood's reach around it), found on the first ray to reach that body, or kept
-  // from an earlier batch while the body stands where it stood and the box lies inside.
-  PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(const btDbvt& tree, const btTransform& transform,
-                                                                 const btCollisionObject& object) {
-    PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
-    PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
-    // An earlier ray of the batch reached it through the same leaf, and checked it then.
-    if (leaf_ != nullptr && leaf_->compound >= 0) return near.compounds[static_cast<std::size_t>(leaf_->compound)];
-    const auto slot = static_cast<std::uint32_t>(object.getUserIndex());  // a body the batch found
-    const std::uint32_t generation = world_.bodies[slot].generation;
-    PhysicsWorld::Impl::RayNeighbourhood::Compound* found = nullptr;
-    for (auto& known : near.compounds) {
-      if (known.object == &object) {
-        found = &known;
-        break;
-      }
-    }
-    if (found != nullptr && leaf_ != nullptr) leaf_->compound = static_cast<int>(found - near.compounds.data());
-    if (found != nullptr && found->used) return *found;  // checked on the batch's first ray to it
-    const bool current = found != nullptr && found->slot == slot && found->generation == generation &&
-                         sameBits(found->transform, transform) && inside(batch.min, found->min, found->max) &&
-                         inside(batch.max, found->min, found->max);
-    if (!current) {
-      if (found == nullptr) {
-        found = &near.compounds.emplace_back();
-        if (leaf_ != nullptr) leaf_->compound = static_cast<int>(near.compounds.size() - 1);
-      }
-      search(tree, transform, object, slot, generation, *found);
-    }
-    // Of those, the leaves whose bounds overlap this batch's box: what a search for the box
-    // alone finds, and all that its rays can cross.
-    btVector3 localMin = batch.min;
-    btVector3 localMax = batch.max;
-    if (!found->atOrigin) localBox(found->toLocal, batch.min, batch.max, localMin, localMax);
-    const btVector3 margin = searchMargin();
-    const btDbvtVolume box = btDbvtVolume::FromMM(localMin - margin, localMax + margin);
-    found->close.clear();
-    for (std::size_t i = 0; i < found->leaves.size(); ++i) {
-      const btDbvtNode& leaf = *found->leaves[i];
-      if (!Intersect(leaf.volume, box)) continue;
-      found->close.push_back({{leaf.volume.Mins(), leaf.volume.Maxs()}, static_cast<int>(i), leaf.dataAsInt});
-    }
-    std::sort(found->close.begin(), found->close.end(),
-              [](const auto& a, const auto& b) { return a.child < b.child; });
-    found->used = true;
-    return *found;
-  }
-
-  // Searches the compound's tree for the batch's box and the neighbourhood's reach around it.
-  void search(const btDbvt& tree, const btTransform& transform, const btCollisionObject& object, std::uint32_t slot,
-              std::uint32_t generation, PhysicsWorld::Impl::RayNeighbourhood::Compound& found) {
-    const PhysicsWorld::Impl::RayBatch& batch = world_.rayBatch;
-    const PhysicsWorld::Impl::RayNeighbourhood& near = *batch.near;
-    found.object = &object;
-    found.slot = slot;
-    found.generation = generation;
-    found.transform = transform;
-    found.toLocal = transform.inverse();
-    found.atOrigin =
-        found.toLocal.getBasis() == btMatrix3x3::getIdentity() && found.toLocal.getOrigin() == btVector3(0, 0, 0);
-    const btVector3 reach(near.reach, near.reach, near.reach);
-    found.min = batch.min - reach;
-    found.max = batch.max + reach;
-    // Any box holding the batch's serves: the leaves near the batch are picked out of these.
-    btVector3 localMin = found.min;
-    btVector3 localMax = found.max;
-    if (!found.atOrigin) localBox(found.toLocal, found.min, found.max, localMin, localMax);
-    const btVector3 margin = searchMargin();
-    localMin -= margin;
-    localMax += margin;
-    found.leaves.clear();
-    LeafCollector collector(found.leaves);
-    tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
-    found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
-    const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
-    for (std::size_t i = 0; i < found.leaves.size(); ++i) {
-      PhysicsWorld::Impl::ChildFrame& frame = found.frames[i];
-      frame.shape = compound.getChildShape(found.leaves[i]->dataAsInt);
-      frame.box = frame.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-      if (frame.box) frame.halfExtents = static_cast<const btBoxShape*>(frame.shape)->getHalfExtentsWithMargin();
-    }
   }
 
   // btBroadphaseRayCallback cannot be made on its own; this one only holds a compound's ray.
@@ -405,11 +425,55 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
     });
   }
   rayBatch.leafBounds.clear();
+  rayBatch.children.clear();
   for (const btDbvtNode* leaf : rayBatch.leaves) {
     const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    rayBatch.leafBounds.push_back({{leaf->volume.Mins(), leaf->volume.Maxs()}, object, bodyOf(object), -1});
+    RayBatch::Leaf& entry = rayBatch.leafBounds.emplace_back();
+    entry.bounds[0] = leaf->volume.Mins();
+    entry.bounds[1] = leaf->volume.Maxs();
+    entry.object = object;
+    entry.body = bodyOf(object);
+    entry.hits = entry.body != nullptr && rayCanHit(*entry.body, rayBatch.ignored, false);
+    layOutChildren(entry);
   }
+}
+
+// Scenery merged into a compound in the world's frame is what wheels stand on nearly all
+// the time: its children near the batch are laid out once for all the batch's rays. The
+// leaves are those a ray reaching the compound would pick (batchedLeaves keeps them, and
+// the compound counts as used, whether or not a ray reaches it), so a ray tests the same
+// children, with the same frames, in the same order.
+void PhysicsWorld::Impl::layOutChildren(RayBatch::Leaf& entry) {
+  if (entry.body == nullptr) return;
+  const btCollisionShape& shape = *entry.object->getCollisionShape();
+  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
+  const auto& compound = static_cast<const btCompoundShape&>(shape);
+  const btDbvt* tree = compound.getDynamicAabbTree();
+  if (tree == nullptr || tree->m_root == nullptr) return;
+  const btTransform& transform = entry.object->getWorldTransform();
+  RayNeighbourhood::Compound& cached = batchedLeaves(*this, &entry, *tree, transform, *entry.object);
+  if (!cached.atOrigin) return;
+  entry.first = static_cast<int>(rayBatch.children.size());
+  for (const RayNeighbourhood::Compound::Close& close : cached.close) {
+    ChildFrame& frame = cached.frames[static_cast<std::size_t>(close.slot)];
+    RayBatch::Child& child = rayBatch.children.emplace_back();
+    child.bounds[0] = close.bounds[0];
+    child.bounds[1] = close.bounds[1];
+    if (!frame.made) {
+      frame.transform = transform * compound.getChildTransform(close.child);
+      if (frame.box) frame.toLocal = frame.transform.inverse();
+      frame.made = true;
+    }
+    child.transform = frame.transform;
+    if (frame.box) {
+      child.halfExtents = frame.halfExtents;
+      child.toLocal = frame.toLocal;
+    } else {
+      child.shape = frame.shape;
+    }
+  }
+  entry.last = static_cast<int>(rayBatch.children.size());
 }
 
 void PhysicsWorld::Impl::endRayBatch() {
