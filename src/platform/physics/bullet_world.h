@@ -288,6 +288,7 @@ struct PhysicsWorld::Impl {
     // world's), and its world frame and that frame's inverse.
     struct Child {
       btVector3 bounds[2];
+      bool insideLeaf = false;                  // its bounds lie within its compound's
       const btCollisionShape* shape = nullptr;  // for a child that is not a box
       btVector3 halfExtents{0, 0, 0};           // a box's, with its margin
       btTransform transform;

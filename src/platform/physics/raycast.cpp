@@ -230,7 +230,7 @@ class RayCaster : public btBroadphaseRayCallback {
     }
     const std::vector<PhysicsWorld::Impl::RayBatch::Child>& children = world_.rayBatch.children;
     for (PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
-      if (!rayCrosses(leaf.bounds, *this, from_)) continue;
+      if (leaf.first < 0 && !rayCrosses(leaf.bounds, *this, from_)) continue;
       if (hitTriggers_ ? leaf.body == nullptr || !world_.rayCanHit(*leaf.body, ignored_, true) : !leaf.hits) continue;
       if (leaf.first < 0) {
         leaf_ = &leaf;
@@ -239,10 +239,18 @@ class RayCaster : public btBroadphaseRayCallback {
         continue;
       }
       // Its children near the box, in child order: what testBatchedCompound would test,
-      // the ray already in their frame.
+      // the ray already in their frame. A lone ray tests them only once it crosses the
+      // compound's own bounds; a ray that crosses a child lying within those bounds crosses
+      // them too (in floats as well), so the compound's test is made only for a child that
+      // pokes out of them.
+      int crossesLeaf = -1;  // not yet known
       for (int i = leaf.first; i < leaf.last; ++i) {
         const PhysicsWorld::Impl::RayBatch::Child& child = children[static_cast<std::size_t>(i)];
         if (!rayCrosses(child.bounds, *this, from_)) continue;
+        if (!child.insideLeaf) {
+          if (crossesLeaf < 0) crossesLeaf = rayCrosses(leaf.bounds, *this, from_) ? 1 : 0;
+          if (crossesLeaf == 0) break;  // nor was any child before it crossed
+        }
         if (child.shape == nullptr) {
           testBox(child.halfExtents, child.transform, child.toLocal, *leaf.object);
         } else {
@@ -460,6 +468,10 @@ void PhysicsWorld::Impl::layOutChildren(RayBatch::Leaf& entry) {
     RayBatch::Child& child = rayBatch.children.emplace_back();
     child.bounds[0] = close.bounds[0];
     child.bounds[1] = close.bounds[1];
+    // A compound's bounds are made from its centre and half size, which can round a hair
+    // inside its outermost children's.
+    child.insideLeaf = inside(child.bounds[0], entry.bounds[0], entry.bounds[1]) &&
+                       inside(child.bounds[1], entry.bounds[0], entry.bounds[1]);
     if (!frame.made) {
       frame.transform = transform * compound.getChildTransform(close.child);
       if (frame.box) frame.toLocal = frame.transform.inverse();
