@@ -135,13 +135,32 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  Body* find(BodyId id);
-  const Body* find(BodyId id) const;
+  // Looked up for nearly every call the game makes and every ray hit, so kept inline.
+  Body* find(BodyId id) {
+    if (!id.valid() || id.index >= bodies.size()) return nullptr;
+    Body& body = bodies[id.index];
+    return body.alive && body.generation == id.generation ? &body : nullptr;
+  }
+  const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
   // find() that logs what was asked of a missing body.
-  Body* require(BodyId id, const char* operation);
-  const Body* require(BodyId id, const char* operation) const;
-  const Body* bodyOf(const btCollisionObject* object) const;
-  BodyId idOf(const btCollisionObject* object) const;
+  Body* require(BodyId id, const char* operation) {
+    Body* body = find(id);
+    if (body == nullptr) reportMissing(id, operation);
+    return body;
+  }
+  const Body* require(BodyId id, const char* operation) const { return const_cast<Impl*>(this)->require(id, operation); }
+  void reportMissing(BodyId id, const char* operation) const;
+  const Body* bodyOf(const btCollisionObject* object) const {
+    const int index = object->getUserIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= bodies.size()) return nullptr;
+    const Body& body = bodies[static_cast<std::size_t>(index)];
+    return body.alive ? &body : nullptr;
+  }
+  BodyId idOf(const btCollisionObject* object) const {
+    const Body* body = bodyOf(object);
+    if (body == nullptr) return {};
+    return {static_cast<std::uint32_t>(object->getUserIndex()), body->generation};
+  }
 
   bool canTouch(const Body& a, const Body& b) const;
   bool rayCanHit(const Body& body, BodyId ignore, bool hitTriggers) const;

@@ -88,35 +88,8 @@ PhysicsWorld::Impl::~Impl() {
   world.reset();
 }
 
-Body* PhysicsWorld::Impl::find(BodyId id) {
-  if (!id.valid() || id.index >= bodies.size()) return nullptr;
-  Body& body = bodies[id.index];
-  return body.alive && body.generation == id.generation ? &body : nullptr;
-}
-
-const Body* PhysicsWorld::Impl::find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
-
-Body* PhysicsWorld::Impl::require(BodyId id, const char* operation) {
-  Body* body = find(id);
-  if (body == nullptr) logProblem(operation, id, "no such body");
-  return body;
-}
-
-const Body* PhysicsWorld::Impl::require(BodyId id, const char* operation) const {
-  return const_cast<Impl*>(this)->require(id, operation);
-}
-
-const Body* PhysicsWorld::Impl::bodyOf(const btCollisionObject* object) const {
-  const int index = object->getUserIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= bodies.size()) return nullptr;
-  const Body& body = bodies[static_cast<std::size_t>(index)];
-  return body.alive ? &body : nullptr;
-}
-
-BodyId PhysicsWorld::Impl::idOf(const btCollisionObject* object) const {
-  const Body* body = bodyOf(object);
-  if (body == nullptr) return {};
-  return {static_cast<std::uint32_t>(object->getUserIndex()), body->generation};
+void PhysicsWorld::Impl::reportMissing(BodyId id, const char* operation) const {
+  logProblem(operation, id, "no such body");
 }
 
 // Who may touch whom follows the usual engine rules: something must move under forces, or
