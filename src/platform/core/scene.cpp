@@ -27,6 +27,7 @@ Scene::~Scene() {
   updaters_.clear();
   lateUpdaters_.clear();
   objects_.clear();
+  present_.clear();
   roots_.clear();
   systems_.clear();
 }
@@ -43,6 +44,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
   structureChanged();
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *objects_.back();
+  present_.insert(&object);
   if (parent) {
     object.transform_.parent_ = parent;
     parent->children_.push_back(&object.transform_);
@@ -119,7 +121,7 @@ bool Scene::contains(const Behaviour* behaviour) const {
 
 bool Scene::contains(const GameObject* object) const {
   if (!object) return false;
-  return std::any_of(objects_.begin(), objects_.end(), [object](const auto& o) { return o.get() == object; });
+  return present_.count(object) != 0;
 }
 
 void Scene::goLive() {
@@ -224,6 +226,7 @@ void Scene::purgeDestroyed() {
     forgetDestroyedBehaviours();
     behavioursRemoved_ = false;
     for (auto& o : objects_) o->purgeDestroyed();
+    for (const GameObject* o : doomed) present_.erase(o);
     std::erase_if(objects_, [&doomed](const std::unique_ptr<GameObject>& o) {
       return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
     });

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -114,6 +115,9 @@ class Scene {
   // Systems outlive objects: components unregister from them while being destroyed.
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // The same objects, to answer contains() at once: contacts and the ground under a wheel
+  // ask it of objects they hold, several times a step.
+  std::unordered_set<const GameObject*> present_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  // in order of attachment: the update order
   // The same order, only those whose type declares the hook.
