@@ -64,6 +64,9 @@ struct ChildCollector : btDbvt::ICollide {
 // cannot drop a leaf a ray touches.
 constexpr btScalar kSearchMargin = btScalar(0.05);
 
+// Far more than rounding can move where a ray enters a box, at any distance in a level.
+constexpr btScalar kBeyondNearest = btScalar(0.001);
+
 btVector3 searchMargin() { return btVector3(kSearchMargin, kSearchMargin, kSearchMargin); }
 
 // Collects the leaves of a tree whose bounds overlap a box, in the order a ray search visits them.
@@ -246,7 +249,11 @@ class RayCaster : public btBroadphaseRayCallback {
       int crossesLeaf = -1;  // not yet known
       for (int i = leaf.first; i < leaf.last; ++i) {
         const PhysicsWorld::Impl::RayBatch::Child& child = children[static_cast<std::size_t>(i)];
-        if (!rayCrosses(child.bounds, *this, from_)) continue;
+        btScalar entry = 1;
+        if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, child.bounds, entry, 0, m_lambda_max)) continue;
+        // A child lies within its bounds, so the ray meets it no nearer than it enters them:
+        // one whose bounds begin clearly beyond the nearest hit so far cannot be nearer.
+        if (entry > hit.fraction * m_lambda_max + kBeyondNearest) continue;
         if (!child.insideLeaf) {
           if (crossesLeaf < 0) crossesLeaf = rayCrosses(leaf.bounds, *this, from_) ? 1 : 0;
           if (crossesLeaf == 0) break;  // nor was any child before it crossed
