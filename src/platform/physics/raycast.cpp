@@ -152,6 +152,10 @@ void searchCompound(const PhysicsWorld::Impl& world, const btDbvt& tree, const b
   found.leaves.clear();
   LeafCollector collector(found.leaves);
   tree.collideTV(tree.m_root, btDbvtVolume::FromMM(localMin, localMax), collector);
+  // Kept in child order, the order rays test children in: the leaves near each batch are
+  // picked out already in it.
+  std::sort(found.leaves.begin(), found.leaves.end(),
+            [](const btDbvtNode* a, const btDbvtNode* b) { return a->dataAsInt < b->dataAsInt; });
   found.frames.assign(found.leaves.size(), PhysicsWorld::Impl::ChildFrame{});
   const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
   for (std::size_t i = 0; i < found.leaves.size(); ++i) {
@@ -209,8 +213,6 @@ PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(PhysicsWorld::Impl
     if (!Intersect(leaf.volume, box)) continue;
     found->close.push_back({{leaf.volume.Mins(), leaf.volume.Maxs()}, static_cast<int>(i), leaf.dataAsInt});
   }
-  std::sort(found->close.begin(), found->close.end(),
-            [](const auto& a, const auto& b) { return a.child < b.child; });
   found->used = true;
   return *found;
 }
