@@ -238,6 +238,17 @@ struct PhysicsWorld::Impl {
     btTransform transform;
     btTransform toLocal;
   };
+  // A child of a compound in the world's frame (merged scenery), laid out for a batch's
+  // rays: its bounds (in the world, as its compound's frame is the world's), and its world
+  // frame and that frame's inverse.
+  struct BatchChild {
+    btVector3 bounds[2];
+    bool insideLeaf = false;                  // its bounds lie within its compound's
+    const btCollisionShape* shape = nullptr;  // for a child that is not a box
+    btVector3 halfExtents{0, 0, 0};           // a box's, with its margin
+    btTransform transform;
+    btTransform toLocal;
+  };
   // The compounds a car's wheel rays reached, with the leaves of each near the rays, kept
   // from step to step: a compound that has not moved is searched again only once the rays
   // leave the wider box it was searched for, and its children's frames are made once.
@@ -267,13 +278,23 @@ struct PhysicsWorld::Impl {
     btScalar reach = 0;  // how much wider than the batch's box a compound is searched
     // The broadphase's resting tree searched for a box `reach` wider than a batch's, kept
     // while that tree stands as it was and the batches' boxes lie inside: its leaves near a
-    // batch are picked out of these, in the order a search of the tree visits them.
+    // batch are picked out of these, in the order a search of the tree visits them. Their
+    // compounds in the world's frame have the children in that box laid out, in child
+    // order: a ray tests all of those it crosses, and those away from its batch's box it
+    // cannot cross.
     struct Resting {
       bool searched = false;
       std::uint64_t version = 0;  // the broadphase's restingVersion when searched
       btVector3 min{0, 0, 0};
       btVector3 max{0, 0, 0};
-      std::vector<const btDbvtNode*> leaves;
+      struct Leaf {
+        const btDbvtNode* node = nullptr;
+        int first = -1;  // its children, [first, last), when laid out
+        int last = -1;
+      };
+      std::vector<Leaf> leaves;
+      std::vector<BatchChild> children;
+      std::vector<const btDbvtNode*> found;  // search scratch
     };
     Resting resting;
   };
@@ -301,19 +322,11 @@ struct PhysicsWorld::Impl {
       // straight from there.
       int first = -1;
       int last = -1;
+      const std::vector<BatchChild>* children = nullptr;  // what first and last index
     };
     std::vector<Leaf> leafBounds;
-    // A child of such a compound: its bounds (in the world, as its compound's frame is the
-    // world's), and its world frame and that frame's inverse.
-    struct Child {
-      btVector3 bounds[2];
-      bool insideLeaf = false;                  // its bounds lie within its compound's
-      const btCollisionShape* shape = nullptr;  // for a child that is not a box
-      btVector3 halfExtents{0, 0, 0};           // a box's, with its margin
-      btTransform transform;
-      btTransform toLocal;
-    };
-    std::vector<Child> children;
+    using Child = BatchChild;
+    std::vector<Child> children;  // laid out for the moving leaves' compounds
     const Body* ignored = nullptr;          // left out of `leaves`: the batch's rays ignore it
     RayNeighbourhood* near = nullptr;       // the car's, or `single` for a batch on its own
     RayNeighbourhood single;
@@ -325,6 +338,7 @@ struct PhysicsWorld::Impl {
   void beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore, RayNeighbourhood* near = nullptr);
   void endRayBatch();
   void layOutChildren(RayBatch::Leaf& entry);
+  void searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);
 };
 
 bool operator<(const TouchingPair& left, const TouchingPair& right);

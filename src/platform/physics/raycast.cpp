@@ -233,7 +233,6 @@ class RayCaster : public btBroadphaseRayCallback {
       world_.broadphase.rayTest(from_, to_, *this);
       return;
     }
-    const std::vector<PhysicsWorld::Impl::RayBatch::Child>& children = world_.rayBatch.children;
     for (PhysicsWorld::Impl::RayBatch::Leaf& leaf : world_.rayBatch.leafBounds) {
       if (leaf.first < 0 && !rayCrosses(leaf.bounds, *this, from_)) continue;
       if (hitTriggers_ ? leaf.body == nullptr || !world_.rayCanHit(*leaf.body, ignored_, true) : !leaf.hits) continue;
@@ -249,8 +248,9 @@ class RayCaster : public btBroadphaseRayCallback {
       // them too (in floats as well), so the compound's test is made only for a child that
       // pokes out of them.
       int crossesLeaf = -1;  // not yet known
+      const std::vector<PhysicsWorld::Impl::BatchChild>& children = *leaf.children;
       for (int i = leaf.first; i < leaf.last; ++i) {
-        const PhysicsWorld::Impl::RayBatch::Child& child = children[static_cast<std::size_t>(i)];
+        const PhysicsWorld::Impl::BatchChild& child = children[static_cast<std::size_t>(i)];
         btScalar entry = 1;
         if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, child.bounds, entry, 0, m_lambda_max)) continue;
         // A child lies within its bounds, so the ray meets it no nearer than it enters them:
@@ -411,27 +411,7 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   const btDbvt& moving = broadphase.m_sets[0];
   const btDbvt& resting = broadphase.m_sets[1];
   moving.collideTV(moving.m_root, box, collector);
-  if (near == nullptr) {
-    resting.collideTV(resting.m_root, box, collector);
-  } else {
-    RayNeighbourhood::Resting& kept = near->resting;
-    if (!kept.searched || kept.version != broadphase.restingVersion || !inside(min, kept.min, kept.max) ||
-        !inside(max, kept.min, kept.max)) {
-      const btVector3 reach(near->reach, near->reach, near->reach);
-      kept.searched = true;
-      kept.version = broadphase.restingVersion;
-      kept.min = min - reach;
-      kept.max = max + reach;
-      kept.leaves.clear();
-      LeafCollector keep(kept.leaves);
-      resting.collideTV(resting.m_root, btDbvtVolume::FromMM(kept.min - margin, kept.max + margin), keep);
-    }
-    // A leaf overlapping the box has ancestors that overlap it too (their bounds hold its
-    // bounds): these are the leaves a search of the tree for the box finds, in its order.
-    for (const btDbvtNode* leaf : kept.leaves) {
-      if (Intersect(leaf->volume, box)) rayBatch.leaves.push_back(leaf);
-    }
-  }
+  if (near == nullptr) resting.collideTV(resting.m_root, box, collector);
   // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
   // start inside) need not be tested by each of them.
   rayBatch.ignored = find(ignore);
@@ -454,6 +434,93 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
     entry.hits = entry.body != nullptr && rayCanHit(*entry.body, rayBatch.ignored, false);
     layOutChildren(entry);
   }
+  if (near == nullptr) return;
+  RayNeighbourhood::Resting& kept = near->resting;
+  if (!kept.searched || kept.version != broadphase.restingVersion || !inside(min, kept.min, kept.max) ||
+      !inside(max, kept.min, kept.max)) {
+    searchResting(*near, min, max);
+  }
+  // A leaf overlapping the box has ancestors that overlap it too (their bounds hold its
+  // bounds): these are the leaves a search of the tree for the box finds, in its order.
+  for (const RayNeighbourhood::Resting::Leaf& leaf : kept.leaves) {
+    if (!Intersect(leaf.node->volume, box)) continue;
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf.node->data);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Body* body = bodyOf(object);
+    if (rayBatch.ignored != nullptr && body == rayBatch.ignored) continue;
+    RayBatch::Leaf& entry = rayBatch.leafBounds.emplace_back();
+    entry.bounds[0] = leaf.node->volume.Mins();
+    entry.bounds[1] = leaf.node->volume.Maxs();
+    entry.object = object;
+    entry.body = body;
+    entry.hits = body != nullptr && rayCanHit(*body, rayBatch.ignored, false);
+    if (leaf.first >= 0) {
+      entry.first = leaf.first;
+      entry.last = leaf.last;
+      entry.children = &kept.children;
+    } else {
+      layOutChildren(entry);
+    }
+  }
+}
+
+// The resting tree's leaves in a box `reach` wider than the batch's, and the children of
+// those that are compounds in the world's frame, in that box too.
+void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max) {
+  RayNeighbourhood::Resting& kept = near.resting;
+  const btVector3 margin = searchMargin();
+  const btVector3 reach(near.reach, near.reach, near.reach);
+  kept.searched = true;
+  kept.version = broadphase.restingVersion;
+  kept.min = min - reach;
+  kept.max = max + reach;
+  kept.leaves.clear();
+  kept.children.clear();
+  const btDbvtVolume wide = btDbvtVolume::FromMM(kept.min - margin, kept.max + margin);
+  kept.found.clear();
+  LeafCollector collector(kept.found);
+  const btDbvt& resting = broadphase.m_sets[1];
+  resting.collideTV(resting.m_root, wide, collector);
+  std::vector<const btDbvtNode*> leaves;
+  for (const btDbvtNode* node : kept.found) {
+    RayNeighbourhood::Resting::Leaf& leaf = kept.leaves.emplace_back();
+    leaf.node = node;
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape& shape = *object->getCollisionShape();
+    if (bodyOf(object) == nullptr || shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) continue;
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    const btTransform& transform = object->getWorldTransform();
+    if (tree == nullptr || tree->m_root == nullptr || !(transform.getBasis() == btMatrix3x3::getIdentity()) ||
+        !(transform.getOrigin() == btVector3(0, 0, 0))) {
+      continue;
+    }
+    leaves.clear();
+    LeafCollector children(leaves);
+    tree->collideTV(tree->m_root, wide, children);
+    std::sort(leaves.begin(), leaves.end(),
+              [](const btDbvtNode* a, const btDbvtNode* b) { return a->dataAsInt < b->dataAsInt; });
+    leaf.first = static_cast<int>(kept.children.size());
+    for (const btDbvtNode* childLeaf : leaves) {
+      BatchChild& child = kept.children.emplace_back();
+      child.bounds[0] = childLeaf->volume.Mins();
+      child.bounds[1] = childLeaf->volume.Maxs();
+      // A compound's bounds are made from its centre and half size, which can round a hair
+      // inside its outermost children's.
+      child.insideLeaf = inside(child.bounds[0], node->volume.Mins(), node->volume.Maxs()) &&
+                         inside(child.bounds[1], node->volume.Mins(), node->volume.Maxs());
+      const btCollisionShape* childShape = compound.getChildShape(childLeaf->dataAsInt);
+      child.transform = transform * compound.getChildTransform(childLeaf->dataAsInt);
+      if (childShape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        child.halfExtents = static_cast<const btBoxShape*>(childShape)->getHalfExtentsWithMargin();
+        child.toLocal = child.transform.inverse();
+      } else {
+        child.shape = childShape;
+      }
+    }
+    leaf.last = static_cast<int>(kept.children.size());
+  }
 }
 
 // Scenery merged into a compound in the world's frame is what wheels stand on nearly all
@@ -472,6 +539,7 @@ void PhysicsWorld::Impl::layOutChildren(RayBatch::Leaf& entry) {
   RayNeighbourhood::Compound& cached = batchedLeaves(*this, &entry, *tree, transform, *entry.object);
   if (!cached.atOrigin) return;
   entry.first = static_cast<int>(rayBatch.children.size());
+  entry.children = &rayBatch.children;
   for (const RayNeighbourhood::Compound::Close& close : cached.close) {
     ChildFrame& frame = cached.frames[static_cast<std::size_t>(close.slot)];
     RayBatch::Child& child = rayBatch.children.emplace_back();
