@@ -231,7 +231,7 @@ class VehicleAction {
   WheelRaycaster raycaster;
   // A car moves a few decimetres a step: the scenery within a metre of its wheels is
   // searched about once in several steps.
-  PhysicsWorld::Impl::RayNeighbourhood neighbourhood{{}, btScalar(3.0)};
+  PhysicsWorld::Impl::RayNeighbourhood neighbourhood{{}, btScalar(1.0)};
   btRaycastVehicle vehicle;
   std::vector<WheelDesc> wheels;
   std::vector<WheelState> states;
