@@ -341,7 +341,15 @@ struct PhysicsWorld::Impl {
   void searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);
 };
 
-bool operator<(const TouchingPair& left, const TouchingPair& right);
+// Pairs in handle order: a's slot and generation, then b's. Sorting and looking up the
+// touching pairs compares them many times a step.
+inline std::uint64_t orderOf(BodyId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+inline bool operator<(const TouchingPair& left, const TouchingPair& right) {
+  const std::uint64_t leftA = orderOf(left.a);
+  const std::uint64_t rightA = orderOf(right.a);
+  if (leftA != rightA) return leftA < rightA;
+  return orderOf(left.b) < orderOf(right.b);
+}
 
 // The body's world rotation: what its world transform's getRotation() gives, to the bit.
 btQuaternion rotationOf(const Body& body);

@@ -1,7 +1,6 @@
 // Contact events: after each step, the pairs Bullet's manifolds hold are compared with the
 // pairs of the step before, so that every start and every end is reported exactly once.
 #include <algorithm>
-#include <tuple>
 
 #include "platform/physics/bullet_world.h"
 
@@ -12,10 +11,6 @@ namespace {
 // while Bullet keeps any point at all. The gap between the two keeps resting and sliding
 // contacts from flickering between enter and exit.
 constexpr float kTouchDistance = 0.001f;
-
-auto orderKey(const TouchingPair& pair) {
-  return std::tie(pair.a.index, pair.a.generation, pair.b.index, pair.b.generation);
-}
 
 bool samePair(const TouchingPair& left, const TouchingPair& right) { return left.a == right.a && left.b == right.b; }
 
@@ -38,8 +33,6 @@ ContactEvent eventFor(ContactKind kind, const TouchingPair& pair) {
 }
 
 }  // namespace
-
-bool operator<(const TouchingPair& left, const TouchingPair& right) { return orderKey(left) < orderKey(right); }
 
 bool PhysicsWorld::Impl::wasTouching(const TouchingPair& pair) const {
   return std::binary_search(touching.begin(), touching.end(), pair);

@@ -117,13 +117,18 @@ void localBox(const btTransform& toLocal, const btVector3& min, const btVector3&
   }
 }
 
-void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
-  const btVector3 direction = (to - from).normalized();
+// `length` is |to - from|, when the caller has it: normalizing divides by the same length.
+void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to, btScalar length) {
+  const btVector3 direction = (to - from) * (btScalar(1.0) / length);
   for (int axis = 0; axis < 3; ++axis) {
     ray.m_rayDirectionInverse[axis] = direction[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
     ray.m_signs[axis] = ray.m_rayDirectionInverse[axis] < 0;
   }
   ray.m_lambda_max = direction.dot(to - from);
+}
+
+void prepareRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
+  prepareRay(ray, from, to, (to - from).length());
 }
 
 // Searches the compound's tree for the batch's box and the neighbourhood's reach around it.
@@ -219,9 +224,10 @@ PhysicsWorld::Impl::RayNeighbourhood::Compound& batchedLeaves(PhysicsWorld::Impl
 
 class RayCaster : public btBroadphaseRayCallback {
  public:
-  RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, BodyId ignore, bool hitTriggers)
+  RayCaster(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, btScalar length, BodyId ignore,
+            bool hitTriggers)
       : world_(world), from_(from), to_(to), ignored_(world.find(ignore)), hitTriggers_(hitTriggers) {
-    prepareRay(*this, from, to);
+    prepareRay(*this, from, to, length);
     const PhysicsWorld::Impl::RayBatch& batch = world.rayBatch;
     batched_ = batch.active && ignored_ == batch.ignored && inside(from, batch.min, batch.max) &&
                inside(to, batch.min, batch.max);
@@ -575,7 +581,7 @@ PhysicsWorld::Impl::RayHit PhysicsWorld::Impl::castRay(const btVector3& from, co
   RayHit found;
   const btScalar length = (to - from).length();
   if (!(length > 0)) return found;
-  RayCaster caster(*this, from, to, ignore, false);
+  RayCaster caster(*this, from, to, length, ignore, false);
   caster.search();
   if (caster.hitObject == nullptr) return found;
   found.body = bodyOf(caster.hitObject);
@@ -591,7 +597,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const btVector3& from, con
                                                       bool hitTriggers) {
   const btScalar length = (to - from).length();
   if (!(length > 0)) return std::nullopt;
-  RayCaster caster(*this, from, to, ignore, hitTriggers);
+  RayCaster caster(*this, from, to, length, ignore, hitTriggers);
   caster.search();
   if (caster.hitObject == nullptr) return std::nullopt;
   RaycastHit hit;
