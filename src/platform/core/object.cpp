@@ -14,6 +14,9 @@ namespace platform {
 namespace {
 
 std::atomic<std::uint64_t> nextObjectId{1};
+// Scenes are built on a loader thread while the live one runs: only uniqueness and order
+// matter, so the counter needs no stronger ordering than a relaxed add.
+std::atomic<std::uint64_t> nextTransformStamp{1};
 
 // Scenes load on a worker thread while the live one runs, so interning takes a lock; the
 // strings themselves never move or change once in the set, so reading a tag needs none.
@@ -146,9 +149,22 @@ void Transform::setParent(Transform* newParent) {
 }
 
 void Transform::changed() {
-  ++version_;
+  const std::uint64_t stamp = nextTransformStamp.fetch_add(1, std::memory_order_relaxed);
+  stamp_ = stamp;
+  for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp;
+  markWorldDirty();
+}
+
+void Transform::markWorldDirty() {
+  if (worldDirty_) return;
   worldDirty_ = true;
-  for (Transform* c : children_) c->changed();
+  for (Transform* c : children_) c->markWorldDirty();
+}
+
+std::uint64_t Transform::version() const {
+  std::uint64_t latest = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) latest = std::max(latest, t->stamp_);
+  return latest;
 }
 
 // ---- Behaviour ----

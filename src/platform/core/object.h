@@ -69,14 +69,21 @@ class Transform {
   // Keeps the local pose (as a scene file places a child under its parent).
   void setParent(Transform* newParent);
 
-  // Bumped on every change of this transform or an ancestor: lets physics and drawing
-  // notice moves cheaply.
-  std::uint64_t version() const { return version_; }
+  // Changes, to a higher value, after every change of this transform or an ancestor
+  // (reparenting included): lets physics and drawing notice moves cheaply.
+  std::uint64_t version() const;
+  // Where version() looks up the chain, this looks down: the latest change at or below this
+  // transform, on the same scale. Lets a watcher of many transforms under one root pass them
+  // all over while nothing there moved.
+  std::uint64_t subtreeVersion() const { return subtreeStamp_; }
 
  private:
   friend class Scene;
   friend class GameObject;
   void changed();
+  // Marks this world pose and all below it stale. A stale transform's descendants are all
+  // stale already (a read refreshes the parent first), so the walk stops at one.
+  void markWorldDirty();
   // The world pose, rebuilt from the parent's only after this transform or an ancestor
   // changed: a read does not walk the chain.
   void refreshWorld() const;
@@ -91,7 +98,12 @@ class Transform {
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  std::uint64_t version_ = 0;
+  // When this transform itself last changed, and the latest such change at or below it:
+  // stamps from one counter for the process, so a change anywhere is later than every
+  // stamp before it. Keeping its own stamp rather than bumping every descendant's version
+  // makes writing a car's pose back cost the car alone, not its whole tree.
+  std::uint64_t stamp_ = 0;
+  std::uint64_t subtreeStamp_ = 0;
   mutable bool worldDirty_ = true;
   mutable bool matrixDirty_ = true;  // worldMatrix_ lags the place and heading
   mutable bool worldUnscaled_ = true;  // every scale from here to the root is 1

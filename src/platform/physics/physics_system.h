@@ -120,6 +120,14 @@ class PhysicsSystem : public SceneSystem {
     physics::BodyId body;
     bool dirty = false;
   };
+  // The statics under one scene root. Most of a map never moves: while nothing at or under
+  // the root changed, its statics are passed over without reading their transforms.
+  struct StaticRoot {
+    const Transform* root = nullptr;
+    bool checked = false;       // `seen` holds what the root showed at the last step
+    std::uint64_t seen = 0;     // the latest change at or under the root then
+    std::vector<std::uint32_t> entries;  // indices into statics_, ascending
+  };
   // Which objects of a contact see it: the body's object and the touched collider's.
   struct Side {
     GameObject* host = nullptr;
@@ -146,6 +154,8 @@ class PhysicsSystem : public SceneSystem {
   void buildSolo(StaticCollider& entry);
   void rebuildGroup(std::int64_t key, StaticGroup& group);
   void followMovedStatics();
+  void groupStaticsByRoot();
+  void followMovedStatic(StaticCollider& entry);
 
   void pushBeforeStep();
   void syncSettings(RigidBodyRecord& record);
@@ -166,6 +176,11 @@ class PhysicsSystem : public SceneSystem {
   std::vector<StaticCollider> statics_;
   std::unordered_map<std::int64_t, StaticGroup> groups_;
   std::vector<std::string> groupTags_;  // a group key holds the index of its tag here
+  // statics_ by scene root, made again once statics come or go or the tree changes shape.
+  std::vector<StaticRoot> staticRoots_;
+  std::vector<std::uint32_t> movedStatics_;  // scratch: the entries of roots that moved
+  std::uint64_t staticRootsStructure_ = 0;
+  bool staticRootsValid_ = false;
   std::uint64_t nextKey_ = 1;
   std::uint64_t steps_ = 0;
   std::size_t retiredCount_ = 0;

@@ -54,6 +54,7 @@ void PhysicsSystem::addStatic(Collider& collider) {
   entry.transform = &collider.transform();
   statics_.push_back(entry);
   staticsDirty_ = true;
+  staticRootsValid_ = false;
 }
 
 void PhysicsSystem::removeStatic(Collider& collider) {
@@ -68,6 +69,7 @@ void PhysicsSystem::removeStatic(Collider& collider) {
     staticsDirty_ = true;
   }
   statics_.erase(found);
+  staticRootsValid_ = false;
 }
 
 void PhysicsSystem::buildSolo(StaticCollider& entry) {
@@ -108,6 +110,7 @@ void PhysicsSystem::rebuildGroup(std::int64_t key, StaticGroup& group) {
 
 void PhysicsSystem::buildStatics() {
   staticsDirty_ = false;
+  staticRootsValid_ = false;
   for (StaticCollider& entry : statics_) {
     if (!entry.pending) continue;
     entry.pending = false;
@@ -132,30 +135,63 @@ void PhysicsSystem::buildStatics() {
   std::erase_if(groups_, [](const auto& item) { return !item.second.body.valid(); });
 }
 
-void PhysicsSystem::followMovedStatics() {
-  for (StaticCollider& entry : statics_) {
-    if (entry.pending) continue;
-    const Transform& transform = *entry.transform;
-    if (transform.version() == entry.version) continue;
-    entry.version = transform.version();
-    const Vec3 scale = lossyScale(transform);
-    if (entry.body.valid()) {
-      if (scale == entry.scale) {
-        world_.setPose(entry.body, worldPose(transform));
-        continue;
-      }
-      retire(entry.body);
-      entry.body = {};
-    } else if (entry.mergeable) {
-      // Scenery that moves leaves its block's compound for a body of its own.
-      groups_[entry.group].dirty = true;
-      entry.mergeable = false;
-      staticsDirty_ = true;
+void PhysicsSystem::groupStaticsByRoot() {
+  staticRoots_.clear();
+  staticRootsStructure_ = scene_.structureVersion();
+  staticRootsValid_ = true;
+  for (std::size_t i = 0; i < statics_.size(); ++i) {
+    const Transform* root = statics_[i].transform;
+    while (root->parent()) root = root->parent();
+    auto found = std::find_if(staticRoots_.begin(), staticRoots_.end(),
+                              [root](const StaticRoot& group) { return group.root == root; });
+    if (found == staticRoots_.end()) {
+      staticRoots_.push_back(StaticRoot{root, false, 0, {}});
+      found = staticRoots_.end() - 1;
     }
-    entry.scale = scale;
-    buildSolo(entry);
+    found->entries.push_back(static_cast<std::uint32_t>(i));
   }
+}
+
+void PhysicsSystem::followMovedStatics() {
+  if (!staticRootsValid_ || staticRootsStructure_ != scene_.structureVersion()) groupStaticsByRoot();
+  // Entries of the roots that moved are taken in statics_' order, as they are stored: the
+  // order decides which bodies are built first.
+  movedStatics_.clear();
+  std::size_t movedRoots = 0;
+  for (StaticRoot& group : staticRoots_) {
+    const std::uint64_t latest = std::max(group.root->version(), group.root->subtreeVersion());
+    if (group.checked && latest == group.seen) continue;
+    group.checked = true;
+    group.seen = latest;
+    movedStatics_.insert(movedStatics_.end(), group.entries.begin(), group.entries.end());
+    ++movedRoots;
+  }
+  if (movedRoots > 1) std::sort(movedStatics_.begin(), movedStatics_.end());
+  for (std::uint32_t index : movedStatics_) followMovedStatic(statics_[index]);
   if (staticsDirty_) buildStatics();
+}
+
+void PhysicsSystem::followMovedStatic(StaticCollider& entry) {
+  if (entry.pending) return;
+  const Transform& transform = *entry.transform;
+  if (transform.version() == entry.version) return;
+  entry.version = transform.version();
+  const Vec3 scale = lossyScale(transform);
+  if (entry.body.valid()) {
+    if (scale == entry.scale) {
+      world_.setPose(entry.body, worldPose(transform));
+      return;
+    }
+    retire(entry.body);
+    entry.body = {};
+  } else if (entry.mergeable) {
+    // Scenery that moves leaves its block's compound for a body of its own.
+    groups_[entry.group].dirty = true;
+    entry.mergeable = false;
+    staticsDirty_ = true;
+  }
+  entry.scale = scale;
+  buildSolo(entry);
 }
 
 }  // namespace platform

@@ -35,15 +35,28 @@ bool sameBits(const Vec3& a, const Vec3& b) {
 
 bool AIDriver::finished() const { return finished_; }
 
+// Read many times a step: within a settled step a kept point is taken as it is, unless the
+// route now names another transform there or its Waypoint was removed this frame (marked at
+// once, it leaves at the frame's end).
 const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
+  if (routeSettled_) {
+    const auto at = static_cast<std::size_t>(index);
+    const RoutePoint& known = routePoints_[at];
+    if (known.transform == route[at] && !(known.info && known.info->destroyed())) return known;
+  }
+  return readRoutePoint(index);
+}
+
+const AIDriver::RoutePoint& AIDriver::readRoutePoint(int index) const {
   const auto at = static_cast<std::size_t>(index);
   if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
   const Transform* waypoint = route[at];
   RoutePoint& known = routePoints_[at];
+  const bool infoGone = known.info && known.info->destroyed();
   const std::uint64_t structure = gameObject().scene().structureVersion();
-  // A component removed this frame is marked at once but leaves at the frame's end.
   if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
-      (known.info && known.info->destroyed())) {
+      infoGone) {
+    if (known.transform != waypoint) routeRootsStale_ = true;
     known.transform = waypoint;
     known.version = waypoint->version();
     known.structure = structure;
@@ -51,6 +64,39 @@ const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
     known.info = waypoint->gameObject().getComponent<Waypoint>();
   }
   return known;
+}
+
+void AIDriver::settleRoute() {
+  routeSettled_ = false;
+  const std::uint64_t structure = scene().structureVersion();
+  const auto latestUnder = [](const Transform* root) { return std::max(root->version(), root->subtreeVersion()); };
+  // Every point is read again whenever something under the roots moved, not only those this
+  // step reaches: a point read later must not keep a place from before the move.
+  const auto readAll = [this] {
+    for (int i = 0; i < static_cast<int>(route.size()); ++i) readRoutePoint(i);
+  };
+  if (routeRootsStale_ || structure != routeStructure_ || routePoints_.size() != route.size()) {
+    readAll();
+    routeRootsStale_ = false;
+    routeStructure_ = structure;
+    routeRoots_.clear();
+    for (const Transform* waypoint : route) {
+      const Transform* root = waypoint;
+      while (root->parent()) root = root->parent();
+      const bool known = std::any_of(routeRoots_.begin(), routeRoots_.end(),
+                                     [root](const RouteRoot& r) { return r.root == root; });
+      if (!known) routeRoots_.push_back({root, latestUnder(root)});
+    }
+  } else {
+    bool moved = false;
+    for (RouteRoot& r : routeRoots_) {
+      const std::uint64_t latest = latestUnder(r.root);
+      moved = moved || latest != r.seen;
+      r.seen = latest;
+    }
+    if (moved) readAll();
+  }
+  routeSettled_ = true;
 }
 
 Vec3 AIDriver::point(int index) const { return routePoint(index).at; }
@@ -158,8 +204,11 @@ void AIDriver::FixedUpdate() {
     started_ = true;
   }
   nextWaypoint = std::clamp(nextWaypoint, 0, static_cast<int>(route.size()) - 1);
+  settleRoute();
   if (!finished_) watchRoad();
   controller_->setInput(finished_ ? DriveInput{0.f, 0.f, 1.f} : drive());
+  // Outside a step (a script asking for a restart) every read checks its point again.
+  routeSettled_ = false;
 }
 
 void AIDriver::watchRoad() {

@@ -1,6 +1,7 @@
 // Objects, transforms, lookup and the name registry.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,62 @@ TEST_F(ObjectTest, VersionMovesWithEveryChangeUpTheChainOnly) {
   car.transform().setLocalPosition({2, 0, 0});
   expectNew("grandparent moved again");
   expectNear(t.position(), car.transform().position());  // and the cached pose followed
+}
+
+// A watcher of everything under one root (physics' statics, a route's waypoints) asks the
+// root alone whether anything there moved: a change at any depth, or a transform moved in,
+// must show; a change beside it must not.
+TEST_F(ObjectTest, SubtreeVersionShowsChangesAtOrBelowOnly) {
+  Scene& scene = world.emptyScene();
+  GameObject& track = scene.createObject("track");
+  GameObject& piece = scene.createObject("piece", &track.transform());
+  GameObject& kerb = scene.createObject("kerb", &piece.transform());
+  GameObject& elsewhere = scene.createObject("elsewhere");
+  const auto latestUnder = [](const Transform& t) { return std::max(t.version(), t.subtreeVersion()); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool showsOnTrack;
+    bool showsOnPiece;
+  };
+  const Case cases[] = {
+      {"kerb moved", [&] { kerb.transform().setLocalPosition({1, 0, 0}); }, true, true},
+      {"track moved", [&] { track.transform().setLocalScale({2, 2, 2}); }, true, true},
+      {"piece turned", [&] { piece.transform().setLocalEulerAngles({0, 5, 0}); }, true, true},
+      {"another root moved", [&] { elsewhere.transform().setLocalPosition({3, 0, 0}); }, false, false},
+      {"moved in under the kerb", [&] { elsewhere.transform().setParent(&kerb.transform()); }, true, true},
+      {"moved out (the tree's shape tells that)", [&] { elsewhere.transform().setParent(nullptr); }, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t trackBefore = latestUnder(track.transform());
+    const std::uint64_t pieceBefore = latestUnder(piece.transform());
+    c.change();
+    EXPECT_EQ(latestUnder(track.transform()) > trackBefore, c.showsOnTrack) << c.what;
+    EXPECT_EQ(latestUnder(piece.transform()) > pieceBefore, c.showsOnPiece) << c.what;
+  }
+}
+
+// A stale pose's descendants are all stale, so marking stops at one already stale: reads
+// of only part of a chain between changes must still leave the rest to follow.
+TEST_F(ObjectTest, PartlyReadChainsFollowLaterChanges) {
+  Scene& scene = world.emptyScene();
+  GameObject& car = scene.createObject("car");
+  GameObject& wheel = scene.createObject("wheel", &car.transform());
+  GameObject& tyre = scene.createObject("tyre", &wheel.transform());
+  wheel.transform().setLocalPosition({1, 0, 0});
+  tyre.transform().setLocalPosition({0, 1, 0});
+  expectNear(tyre.transform().position(), {1, 1, 0});
+  car.transform().setLocalPosition({10, 0, 0});
+  expectNear(wheel.transform().position(), {11, 0, 0});  // the tyre is left unread
+  car.transform().setLocalPosition({20, 0, 0});
+  wheel.transform().setLocalPosition({2, 0, 0});
+  expectNear(tyre.transform().position(), {22, 1, 0});
+  car.transform().setLocalPosition({30, 0, 0});  // the wheel is stale, the tyre read
+  expectNear(tyre.transform().position(), {32, 1, 0});
+  GameObject& spare = scene.createObject("spare", &tyre.transform());
+  car.transform().setLocalPosition({40, 0, 0});
+  expectNear(spare.transform().position(), {42, 1, 0});
+  expectNear(tyre.transform().position(), {42, 1, 0});
 }
 
 TEST_F(ObjectTest, EulerAnglesRoundTrip) {

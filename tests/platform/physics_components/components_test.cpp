@@ -153,6 +153,30 @@ TEST_F(PhysicsComponents, SceneryThatMovesIsFollowed) {
   EXPECT_NEAR(hit->point.z, -4.5f, 1e-4f);
 }
 
+// Scenery under a root that stood still for a while is passed over step after step: a move
+// of that root, or of another root the scenery was put under since, must still reach it.
+TEST_F(PhysicsComponents, SceneryFollowsTheRootItHangsUnderAfterStandingStill) {
+  GameObject& trackA = scene->createObject("TrackA");
+  GameObject& trackB = scene->createObject("TrackB");
+  trackB.transform().setLocalPosition({20.f, 0.f, 0.f});
+  GameObject& wall = addBox(*scene, "Wall", {0.f, 1.f, -10.f}, {4.f, 2.f, 1.f});
+  wall.transform().setParent(&trackA.transform());
+  const auto expectWallAt = [&](float x, float z, const char* what) {
+    world.frames(3);
+    auto hit = raycast(*scene, {x, 1.f, 0.f}, {x, 1.f, -20.f});
+    ASSERT_TRUE(hit) << what;
+    EXPECT_EQ(hit->object, &wall) << what;
+    EXPECT_NEAR(hit->point.z, z + 0.5f, 1e-4f) << what;
+  };
+  expectWallAt(0.f, -10.f, "built where it stands");
+  trackA.transform().setLocalPosition({0.f, 0.f, 5.f});
+  expectWallAt(0.f, -5.f, "its root moved");
+  wall.transform().setParent(&trackB.transform());  // keeps its local pose
+  expectWallAt(20.f, -10.f, "put under another root");
+  trackB.transform().setLocalPosition({20.f, 0.f, 3.f});
+  expectWallAt(20.f, -7.f, "the new root moved");
+}
+
 TEST_F(PhysicsComponents, ConsoleNamesReachTheBody) {
   GameObject& crate = addBox(*scene, "Crate", {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f}, 10.f);
   RigidBody& body = *crate.getComponent<RigidBody>();

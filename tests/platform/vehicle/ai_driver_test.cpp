@@ -1,6 +1,7 @@
 // The AI driver on the real car: it keeps to its route, slows for corners, stops on the
 // last waypoint, laps a loop, backs into a parking bay, and lets go when disabled.
 #include <algorithm>
+#include <functional>
 
 #include "platform/vehicle/vehicle_world.h"
 
@@ -105,6 +106,31 @@ TEST_F(Driver, LapsALoopRoundAndRound) {
   EXPECT_GE(ai->laps(), 2);
   EXPECT_LT(worstDeviation, 2.5f);
   EXPECT_EQ(ai->offRoad(), 0);
+}
+
+// The route is kept between steps while nothing under its roots moves: whatever changes
+// it must show in the driving at once.
+TEST_F(Driver, TheRouteIsReadAgainAsSoonAsItChangesUnderTheCar) {
+  start({{0, 0, -150}, {0, 0, -300}}, false, 14.f, {R"("speed": 4)"});
+  Transform& detour = scene->createObject("Detour").transform();  // on no route yet
+  detour.setLocalPosition({40, 0, -150});
+  run(4.0);
+  ASSERT_NEAR(car->input().steer, 0.f, 0.05f);
+  ASSERT_LT(car->input().throttle, 0.6f) << "held to the first waypoint's speed";
+  const auto steerAfter = [&](const std::function<void()>& change) {
+    change();
+    world.frames(2);  // a fixed step at least
+    return car->input().steer;
+  };
+  object("/Route/W0").getComponent<Waypoint>()->removeSelf();
+  world.frames(2);
+  EXPECT_GT(car->input().throttle, 0.9f) << "the slow waypoint's wish went with its component";
+  Transform& route = object("/Route").transform();
+  Transform& first = object("/Route/W0").transform();
+  EXPECT_GT(steerAfter([&] { route.setLocalPosition({30, 0, 0}); }), 0.1f) << "the route's root moved right";
+  EXPECT_LT(steerAfter([&] { first.setLocalPosition({-60, 0, -150}); }), -0.1f) << "a waypoint moved left";
+  EXPECT_GT(steerAfter([&] { ai->route[0] = &detour; }), 0.1f) << "the route now names a point on the right";
+  EXPECT_LT(steerAfter([&] { detour.setLocalPosition({-40, 0, -150}); }), -0.1f) << "that point, under a root of its own, moved";
 }
 
 TEST_F(Driver, DisabledItLetsGoAndTheCarCoasts) {
