@@ -161,7 +161,7 @@ void Transform::markWorldDirty() {
   for (Transform* c : children_) c->markWorldDirty();
 }
 
-std::uint64_t Transform::version() const {
+std::uint64_t Transform::chainVersion() const {
   std::uint64_t latest = stamp_;
   for (const Transform* t = parent_; t; t = t->parent_) latest = std::max(latest, t->stamp_);
   return latest;

@@ -71,7 +71,7 @@ class Transform {
 
   // Changes, to a higher value, after every change of this transform or an ancestor
   // (reparenting included): lets physics and drawing notice moves cheaply.
-  std::uint64_t version() const;
+  std::uint64_t version() const { return parent_ ? chainVersion() : stamp_; }
   // Where version() looks up the chain, this looks down: the latest change at or below this
   // transform, on the same scale. Lets a watcher of many transforms under one root pass them
   // all over while nothing there moved.
@@ -81,6 +81,7 @@ class Transform {
   friend class Scene;
   friend class GameObject;
   void changed();
+  std::uint64_t chainVersion() const;  // the latest stamp from here to the root
   // Marks this world pose and all below it stale. A stale transform's descendants are all
   // stale already (a read refreshes the parent first), so the walk stops at one.
   void markWorldDirty();

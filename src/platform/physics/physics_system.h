@@ -176,7 +176,8 @@ class PhysicsSystem : public SceneSystem {
   std::vector<StaticCollider> statics_;
   std::unordered_map<std::int64_t, StaticGroup> groups_;
   std::vector<std::string> groupTags_;  // a group key holds the index of its tag here
-  // statics_ by scene root, made again once statics come or go or the tree changes shape.
+  // statics_ by scene root, made again once statics come, go or are built, or the tree
+  // changes shape.
   std::vector<StaticRoot> staticRoots_;
   std::vector<std::uint32_t> movedStatics_;  // scratch: the entries of roots that moved
   std::uint64_t staticRootsStructure_ = 0;

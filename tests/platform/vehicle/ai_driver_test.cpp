@@ -130,7 +130,8 @@ TEST_F(Driver, TheRouteIsReadAgainAsSoonAsItChangesUnderTheCar) {
   EXPECT_GT(steerAfter([&] { route.setLocalPosition({30, 0, 0}); }), 0.1f) << "the route's root moved right";
   EXPECT_LT(steerAfter([&] { first.setLocalPosition({-60, 0, -150}); }), -0.1f) << "a waypoint moved left";
   EXPECT_GT(steerAfter([&] { ai->route[0] = &detour; }), 0.1f) << "the route now names a point on the right";
-  EXPECT_LT(steerAfter([&] { detour.setLocalPosition({-40, 0, -150}); }), -0.1f) << "that point, under a root of its own, moved";
+  EXPECT_LT(steerAfter([&] { detour.setLocalPosition({-40, 0, -150}); }), -0.1f)
+      << "that point, under a root of its own, moved";
 }
 
 TEST_F(Driver, DisabledItLetsGoAndTheCarCoasts) {
