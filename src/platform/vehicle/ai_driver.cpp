@@ -37,7 +37,8 @@ bool AIDriver::finished() const { return finished_; }
 
 // Read many times a step: within a settled step a kept point is taken as it is, unless the
 // route now names another transform there or its Waypoint was removed this frame (marked at
-// once, it leaves at the frame's end).
+// once, it leaves at the frame's end, which changes the tree's shape: until then the kept
+// Waypoint is still there to ask).
 const AIDriver::RoutePoint& AIDriver::routePoint(int index) const {
   if (routeSettled_) {
     const auto at = static_cast<std::size_t>(index);
@@ -52,10 +53,10 @@ const AIDriver::RoutePoint& AIDriver::readRoutePoint(int index) const {
   if (routePoints_.size() != route.size()) routePoints_.assign(route.size(), RoutePoint{});
   const Transform* waypoint = route[at];
   RoutePoint& known = routePoints_[at];
-  const bool infoGone = known.info && known.info->destroyed();
   const std::uint64_t structure = gameObject().scene().structureVersion();
+  // The Waypoint is asked last: once the tree changed shape it may be gone.
   if (known.transform != waypoint || known.version != waypoint->version() || known.structure != structure ||
-      infoGone) {
+      (known.info && known.info->destroyed())) {
     if (known.transform != waypoint) routeRootsStale_ = true;
     known.transform = waypoint;
     known.version = waypoint->version();
