@@ -285,13 +285,19 @@ struct PhysicsWorld::Impl {
     struct Resting {
       bool searched = false;
       std::uint64_t version = 0;  // the broadphase's restingVersion when searched
-      btVector3 min{0, 0, 0};
-      btVector3 max{0, 0, 0};
       struct Leaf {
         const btDbvtNode* node = nullptr;
         int first = -1;  // its children, [first, last), when laid out
         int last = -1;
       };
+      // What the search found, for a box several reaches wider than the batch's.
+      btVector3 farMin{0, 0, 0};
+      btVector3 farMax{0, 0, 0};
+      std::vector<Leaf> farLeaves;
+      std::vector<BatchChild> farChildren;
+      // Picked out of those for a box one reach wider: what the batches use.
+      btVector3 min{0, 0, 0};
+      btVector3 max{0, 0, 0};
       std::vector<Leaf> leaves;
       std::vector<BatchChild> children;
       std::vector<const btDbvtNode*> found;  // search scratch
@@ -339,6 +345,7 @@ struct PhysicsWorld::Impl {
   void endRayBatch();
   void layOutChildren(RayBatch::Leaf& entry);
   void searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);
+  void layOutResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);
 };
 
 // Pairs in handle order: a's slot and generation, then b's. Sorting and looking up the

@@ -64,6 +64,11 @@ struct ChildCollector : btDbvt::ICollide {
 // cannot drop a leaf a ray touches.
 constexpr btScalar kSearchMargin = btScalar(0.05);
 
+// The resting tree, and its compounds' children, are searched this many times the
+// neighbourhood's reach around a car: the leaves and children near it are then picked out
+// of what was found, which lies side by side, until it drives out of the wider box.
+constexpr btScalar kFarReach = 4;
+
 // Far more than rounding can move where a ray enters a box, at any distance in a level.
 constexpr btScalar kBeyondNearest = btScalar(0.001);
 
@@ -442,9 +447,12 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   }
   if (near == nullptr) return;
   RayNeighbourhood::Resting& kept = near->resting;
-  if (!kept.searched || kept.version != broadphase.restingVersion || !inside(min, kept.min, kept.max) ||
-      !inside(max, kept.min, kept.max)) {
+  if (!kept.searched || kept.version != broadphase.restingVersion || !inside(min, kept.farMin, kept.farMax) ||
+      !inside(max, kept.farMin, kept.farMax)) {
     searchResting(*near, min, max);
+    layOutResting(*near, min, max);
+  } else if (!inside(min, kept.min, kept.max) || !inside(max, kept.min, kept.max)) {
+    layOutResting(*near, min, max);
   }
   // A leaf overlapping the box has ancestors that overlap it too (their bounds hold its
   // bounds): these are the leaves a search of the tree for the box finds, in its order.
@@ -475,21 +483,21 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
 void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max) {
   RayNeighbourhood::Resting& kept = near.resting;
   const btVector3 margin = searchMargin();
-  const btVector3 reach(near.reach, near.reach, near.reach);
+  const btScalar far = near.reach * kFarReach;
   kept.searched = true;
   kept.version = broadphase.restingVersion;
-  kept.min = min - reach;
-  kept.max = max + reach;
-  kept.leaves.clear();
-  kept.children.clear();
-  const btDbvtVolume wide = btDbvtVolume::FromMM(kept.min - margin, kept.max + margin);
+  kept.farMin = min - btVector3(far, far, far);
+  kept.farMax = max + btVector3(far, far, far);
+  kept.farLeaves.clear();
+  kept.farChildren.clear();
+  const btDbvtVolume wide = btDbvtVolume::FromMM(kept.farMin - margin, kept.farMax + margin);
   kept.found.clear();
   LeafCollector collector(kept.found);
   const btDbvt& resting = broadphase.m_sets[1];
   resting.collideTV(resting.m_root, wide, collector);
   std::vector<const btDbvtNode*> leaves;
   for (const btDbvtNode* node : kept.found) {
-    RayNeighbourhood::Resting::Leaf& leaf = kept.leaves.emplace_back();
+    RayNeighbourhood::Resting::Leaf& leaf = kept.farLeaves.emplace_back();
     leaf.node = node;
     const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -507,9 +515,9 @@ void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& 
     tree->collideTV(tree->m_root, wide, children);
     std::sort(leaves.begin(), leaves.end(),
               [](const btDbvtNode* a, const btDbvtNode* b) { return a->dataAsInt < b->dataAsInt; });
-    leaf.first = static_cast<int>(kept.children.size());
+    leaf.first = static_cast<int>(kept.farChildren.size());
     for (const btDbvtNode* childLeaf : leaves) {
-      BatchChild& child = kept.children.emplace_back();
+      BatchChild& child = kept.farChildren.emplace_back();
       child.bounds[0] = childLeaf->volume.Mins();
       child.bounds[1] = childLeaf->volume.Maxs();
       // A compound's bounds are made from its centre and half size, which can round a hair
@@ -524,6 +532,31 @@ void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& 
       } else {
         child.shape = childShape;
       }
+    }
+    leaf.last = static_cast<int>(kept.farChildren.size());
+  }
+}
+
+// Of those, the leaves and children near a box `reach` wider than the batch's: each batch's
+// rays test these, until they leave that box.
+void PhysicsWorld::Impl::layOutResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max) {
+  RayNeighbourhood::Resting& kept = near.resting;
+  const btVector3 margin = searchMargin();
+  const btVector3 reach(near.reach, near.reach, near.reach);
+  kept.min = min - reach;
+  kept.max = max + reach;
+  kept.leaves.clear();
+  kept.children.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(kept.min - margin, kept.max + margin);
+  for (const RayNeighbourhood::Resting::Leaf& far : kept.farLeaves) {
+    if (!Intersect(far.node->volume, box)) continue;
+    RayNeighbourhood::Resting::Leaf& leaf = kept.leaves.emplace_back();
+    leaf.node = far.node;
+    if (far.first < 0) continue;
+    leaf.first = static_cast<int>(kept.children.size());
+    for (int i = far.first; i < far.last; ++i) {
+      const BatchChild& child = kept.farChildren[static_cast<std::size_t>(i)];
+      if (Intersect(btDbvtVolume::FromMM(child.bounds[0], child.bounds[1]), box)) kept.children.push_back(child);
     }
     leaf.last = static_cast<int>(kept.children.size());
   }
