@@ -32,22 +32,35 @@ enum class Motion { Static, Kinematic, Dynamic };
 // tree of their own: the scenery, and whatever has come to rest. This one counts every change
 // to that tree (a proxy joining or leaving it, or the tree being rebalanced), so that a
 // search of it can be kept for as long as the count stands.
+// It also counts every change to either tree, so that a search of the moving tree can be
+// kept while nothing moves: between the pass over pairs and the end of a step, while the
+// cars' wheel rays are cast.
 struct CountingBroadphase : btDbvtBroadphase {
   std::uint64_t restingVersion = 0;
+  std::uint64_t version = 0;
 
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override {
+    ++version;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+  }
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    ++version;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++restingVersion;
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
   // Moving a resting proxy, even to where it is, takes it out of the resting tree.
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override {
+    ++version;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++restingVersion;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   }
-  // The pass over pairs rebalances the resting tree while m_fixedleft says so, and moves in
-  // the proxies of the stage it comes round to.
+  // The pass over pairs rebalances the trees (the resting one while m_fixedleft says so),
+  // and moves in the proxies of the stage it comes round to.
   void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    ++version;
     if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT] != nullptr) ++restingVersion;
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
   }
@@ -338,6 +351,14 @@ struct PhysicsWorld::Impl {
     RayNeighbourhood single;
   };
   RayBatch rayBatch;
+  // Every leaf of the broadphase's moving tree, in the order a search of it visits them,
+  // while its version stands: each car's batch picks those near it out of these.
+  struct MovingLeaves {
+    bool known = false;
+    std::uint64_t version = 0;
+    std::vector<const btDbvtNode*> leaves;
+  };
+  MovingLeaves moving;
   // Rays cast until endRayBatch() that ignore `ignore` and whose ends lie in [min, max] use
   // the batch; `near`, kept by the caller between batches, lets compounds found before be
   // used again.

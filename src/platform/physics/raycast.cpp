@@ -419,9 +419,26 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   for (auto& known : rayBatch.near->compounds) known.used = false;
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
-  const btDbvt& moving = broadphase.m_sets[0];
+  const btDbvt& movingTree = broadphase.m_sets[0];
   const btDbvt& resting = broadphase.m_sets[1];
-  moving.collideTV(moving.m_root, box, collector);
+  if (near == nullptr) {
+    movingTree.collideTV(movingTree.m_root, box, collector);
+  } else {
+    if (!moving.known || moving.version != broadphase.version) {
+      moving.known = true;
+      moving.version = broadphase.version;
+      moving.leaves.clear();
+      if (movingTree.m_root != nullptr) {
+        LeafCollector all(moving.leaves);
+        movingTree.collideTV(movingTree.m_root, movingTree.m_root->volume, all);
+      }
+    }
+    // A leaf overlapping the box has ancestors that overlap it too: these are the leaves a
+    // search of the tree for the box finds, in its order.
+    for (const btDbvtNode* leaf : moving.leaves) {
+      if (Intersect(leaf->volume, box)) rayBatch.leaves.push_back(leaf);
+    }
+  }
   if (near == nullptr) resting.collideTV(resting.m_root, box, collector);
   // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
   // start inside) need not be tested by each of them.
