@@ -27,7 +27,6 @@ Scene::~Scene() {
   updaters_.clear();
   lateUpdaters_.clear();
   objects_.clear();
-  present_.clear();
   roots_.clear();
   systems_.clear();
 }
@@ -44,7 +43,6 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
   structureChanged();
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *objects_.back();
-  present_.insert(&object);
   if (parent) {
     object.transform_.parent_ = parent;
     parent->children_.push_back(&object.transform_);
@@ -119,9 +117,19 @@ bool Scene::contains(const Behaviour* behaviour) const {
          !behaviour->destroyed();
 }
 
+bool Scene::holds(const GameObject* object, std::uint64_t id) const {
+  if (!object) return false;
+  // Ids come from one rising counter and objects are appended as they are made.
+  const auto found = std::lower_bound(objects_.begin(), objects_.end(), id,
+                                      [](const std::unique_ptr<GameObject>& o, std::uint64_t wanted) {
+                                        return o->id() < wanted;
+                                      });
+  return found != objects_.end() && found->get() == object;
+}
+
 bool Scene::contains(const GameObject* object) const {
   if (!object) return false;
-  return present_.count(object) != 0;
+  return std::any_of(objects_.begin(), objects_.end(), [object](const auto& o) { return o.get() == object; });
 }
 
 void Scene::goLive() {
@@ -226,7 +234,6 @@ void Scene::purgeDestroyed() {
     forgetDestroyedBehaviours();
     behavioursRemoved_ = false;
     for (auto& o : objects_) o->purgeDestroyed();
-    for (const GameObject* o : doomed) present_.erase(o);
     std::erase_if(objects_, [&doomed](const std::unique_ptr<GameObject>& o) {
       return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
     });

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <thread>
 #include <typeindex>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -65,6 +64,10 @@ class Scene {
   // Is this behaviour alive in this scene? (statics may point at a destroyed one)
   bool contains(const Behaviour* behaviour) const;
   bool contains(const GameObject* object) const;
+  // Whether the object with this id is still this one of the scene's: for holders of an
+  // object that may have gone since (a contact, a tween). Objects are kept in the order they
+  // were made, so by id, and the answer is a binary search.
+  bool holds(const GameObject* object, std::uint64_t id) const;
 
   template <class T>
   T& system() {
@@ -115,9 +118,6 @@ class Scene {
   // Systems outlive objects: components unregister from them while being destroyed.
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // The same objects, to answer contains() at once: contacts and the ground under a wheel
-  // ask it of objects they hold, several times a step.
-  std::unordered_set<const GameObject*> present_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  // in order of attachment: the update order
   // The same order, only those whose type declares the hook.

@@ -79,7 +79,7 @@ class TweenSystem : public SceneSystem {
  private:
   // False once the tween is over or its object has gone.
   bool step(Tween& tween) {
-    if (!scene_.contains(tween.object) || tween.object->id() != tween.objectId) return false;
+    if (!scene_.holds(tween.object, tween.objectId)) return false;
     if (Time::frameCount() == tween.startFrame) return true;
     tween.elapsed += Time::deltaTimeExact();
     if (tween.elapsed + kTimeTolerance >= tween.seconds) {

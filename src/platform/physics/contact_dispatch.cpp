@@ -32,7 +32,7 @@ void callAll(GameObject* target, GameObject& other, ContactKind kind) {
 }  // namespace
 
 GameObject* PhysicsSystem::alive(GameObject* object, std::uint64_t id) const {
-  if (!object || !scene_.contains(object) || object->id() != id) return nullptr;
+  if (!scene_.holds(object, id)) return nullptr;
   return object;
 }
 

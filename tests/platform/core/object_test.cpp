@@ -222,6 +222,29 @@ TEST_F(ObjectTest, PathsTagsAndChildren) {
   EXPECT_EQ(scene.findWithTag("cone"), nullptr) << "lookup by tag sees shown objects only";
 }
 
+// Contacts and tweens hold objects that may be destroyed under them, and ask by id.
+TEST_F(ObjectTest, SceneHoldsAnObjectUntilItIsGoneAndOnlyUnderItsOwnId) {
+  Scene& scene = world.emptyScene();
+  GameObject& root = scene.createObject("Root");
+  GameObject& doomed = scene.createObject("Doomed", &root.transform());
+  GameObject& child = scene.createObject("Child", &doomed.transform());
+  GameObject& last = scene.createObject("Last");
+  const std::uint64_t doomedId = doomed.id();
+  const std::uint64_t childId = child.id();
+  EXPECT_TRUE(scene.holds(&root, root.id()));
+  EXPECT_TRUE(scene.holds(&child, childId));
+  EXPECT_TRUE(scene.holds(&last, last.id()));
+  EXPECT_FALSE(scene.holds(&root, last.id()));
+  EXPECT_FALSE(scene.holds(nullptr, root.id()));
+  scene.destroy(doomed);
+  EXPECT_TRUE(scene.holds(&doomed, doomedId)) << "it goes at the end of the frame";
+  scene.purgeDestroyed();
+  EXPECT_FALSE(scene.holds(&doomed, doomedId));
+  EXPECT_FALSE(scene.holds(&child, childId));
+  EXPECT_TRUE(scene.holds(&root, root.id()));
+  EXPECT_TRUE(scene.holds(&last, last.id()));
+}
+
 TEST_F(ObjectTest, RegistryReadsWritesAndCalls) {
   Scene& scene = world.emptyScene();
   GameObject& object = scene.createObject("holder");

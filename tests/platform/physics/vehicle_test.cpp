@@ -201,12 +201,14 @@ TEST_F(Car, OnAKinematicChassisFollowsItsPosesAndStillReadsTheRoad) {
   EXPECT_GT(upOf(chassisPose()).y, 0.99f);
 }
 
-// Scenery is merged into compounds, and a car keeps what its wheel rays found in them from
-// step to step: the wheels must still see such a road the step after it moves or is rebuilt.
+// Scenery is merged into compounds, and a car keeps what its wheel rays found in them, and
+// in the broadphase, from step to step: the wheels must still read the road the step after
+// it moves, is rebuilt, has a slab put on it or stops colliding.
+enum class Change { Moved, Rebuilt, SlabAdded, CollisionOff };
 struct SceneryChange {
   const char* name;
   glm::vec3 roadAt;  // the compound's pose, a frame at the origin or not
-  bool rebuild;      // a new body in its place rather than the same one moved
+  Change how;
 };
 
 class CarOnMergedRoad : public testing::TestWithParam<SceneryChange> {};
@@ -225,14 +227,27 @@ TEST_P(CarOnMergedRoad, WheelsReadTheRoadTheStepAfterItChanges) {
   ASSERT_NEAR(car.wheelState(0).contactPoint.y, 0.0f, 1e-4f);
 
   const glm::vec3 raised = change.roadAt + glm::vec3(0.0f, 0.04f, 0.0f);
-  if (change.rebuild) {
-    world.destroyBody(ground);
-    road.pose.position = raised;
-    ground = world.createBody(road);
-  } else {
-    world.setPose(ground, {raised, level});
+  switch (change.how) {
+    case Change::Moved: world.setPose(ground, {raised, level}); break;
+    case Change::Rebuilt:
+      world.destroyBody(ground);
+      road.pose.position = raised;
+      ground = world.createBody(road);
+      break;
+    case Change::SlabAdded: {
+      BodyDesc slab;  // 4 cm thick, on the road under the whole car
+      slab.shapes = {ShapeDesc::box({5.0f, 0.02f, 5.0f}, {glm::vec3(0.0f), level})};
+      slab.pose.position = {0.0f, 0.02f, 0.0f};
+      ground = world.createBody(slab);
+      break;
+    }
+    case Change::CollisionOff: world.setCollisionEnabled(ground, false); break;
   }
   world.step();
+  if (change.how == Change::CollisionOff) {
+    for (int i = 0; i < car.wheelCount(); ++i) EXPECT_FALSE(car.wheelState(i).inContact) << i;
+    return;
+  }
   for (int i = 0; i < car.wheelCount(); ++i) {
     EXPECT_TRUE(car.wheelState(i).inContact) << i;
     EXPECT_EQ(car.wheelState(i).ground, ground) << i;
@@ -241,9 +256,12 @@ TEST_P(CarOnMergedRoad, WheelsReadTheRoadTheStepAfterItChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, CarOnMergedRoad,
-                         testing::Values(SceneryChange{"MovedAtOrigin", {0.0f, 0.0f, 0.0f}, false},
-                                         SceneryChange{"MovedOffOrigin", {3.0f, -2.0f, 1.0f}, false},
-                                         SceneryChange{"RebuiltAtOrigin", {0.0f, 0.0f, 0.0f}, true}),
+                         testing::Values(SceneryChange{"MovedAtOrigin", {0.0f, 0.0f, 0.0f}, Change::Moved},
+                                         SceneryChange{"MovedOffOrigin", {3.0f, -2.0f, 1.0f}, Change::Moved},
+                                         SceneryChange{"RebuiltAtOrigin", {0.0f, 0.0f, 0.0f}, Change::Rebuilt},
+                                         SceneryChange{"SlabAddedAtOrigin", {0.0f, 0.0f, 0.0f}, Change::SlabAdded},
+                                         SceneryChange{"CollisionOffAtOrigin", {0.0f, 0.0f, 0.0f},
+                                                       Change::CollisionOff}),
                          [](const testing::TestParamInfo<SceneryChange>& info) { return std::string(info.param.name); });
 
 TEST(Vehicle, OutlivingItsWorldIsHarmless) {
