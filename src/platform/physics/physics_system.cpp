@@ -386,9 +386,7 @@ void PhysicsSystem::applyWheelControls(RigidBodyRecord& record) {
   if (!record.vehicle.valid()) return;
   for (const WheelCollider* wheel : record.wheels) {
     if (wheel->index_ < 0) continue;
-    record.vehicle.setEngineForce(wheel->index_, wheel->motor_);
-    record.vehicle.setBrake(wheel->index_, wheel->brake_);
-    record.vehicle.setSteering(wheel->index_, glm::radians(wheel->steer_));
+    record.vehicle.setControls(wheel->index_, wheel->motor_, wheel->brake_, glm::radians(wheel->steer_));
   }
 }
 

@@ -382,6 +382,27 @@ void VehicleBody::setSteering(int wheel, float angle) {
   action_->vehicle.setSteeringValue(-angle, wheel);
 }
 
+void VehicleBody::setControls(int wheel, float engineForce, float brakeForce, float steering) {
+  if (wheel < 0 || wheel >= wheelCount()) return logProblem("setControls", "no wheel " + std::to_string(wheel));
+  btRaycastVehicle& vehicle = action_->vehicle;
+  if (std::isfinite(engineForce)) {
+    vehicle.applyEngineForce(engineForce, wheel);
+  } else {
+    logProblem("setEngineForce", "force is not finite");
+  }
+  if (isNonNegative(brakeForce)) {
+    vehicle.setBrake(brakeForce * kFixedStep, wheel);
+  } else {
+    logProblem("setBrake", "brake force must be 0 or more");
+  }
+  if (std::isfinite(steering)) {
+    action_->steering[static_cast<std::size_t>(wheel)] = steering;
+    vehicle.setSteeringValue(-steering, wheel);
+  } else {
+    logProblem("setSteering", "angle is not finite");
+  }
+}
+
 void VehicleBody::drive(float engineForce, float brakeForce, float steering) {
   for (int wheel = 0; wheel < wheelCount(); ++wheel) {
     const WheelDesc& desc = action_->wheels[static_cast<std::size_t>(wheel)];

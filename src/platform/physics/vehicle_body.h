@@ -96,6 +96,8 @@ class VehicleBody {
   void setEngineForce(int wheel, float force);
   void setBrake(int wheel, float force);
   void setSteering(int wheel, float angle);
+  // All three at once, as a car's controls are handed over every step.
+  void setControls(int wheel, float engineForce, float brakeForce, float steering);
   // Engine force on the driven wheels, brake on all, steering on the steered ones.
   void drive(float engineForce, float brakeForce, float steering);
 
