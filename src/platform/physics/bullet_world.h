@@ -313,7 +313,8 @@ struct PhysicsWorld::Impl {
       btVector3 max{0, 0, 0};
       std::vector<Leaf> leaves;
       std::vector<BatchChild> children;
-      std::vector<const btDbvtNode*> found;  // search scratch
+      std::vector<const btDbvtNode*> found;          // search scratch: the tree's leaves
+      std::vector<const btDbvtNode*> foundChildren;  // and a compound's
     };
     Resting resting;
   };
@@ -364,6 +365,7 @@ struct PhysicsWorld::Impl {
   // used again.
   void beginRayBatch(const btVector3& min, const btVector3& max, BodyId ignore, RayNeighbourhood* near = nullptr);
   void endRayBatch();
+  RayBatch::Leaf* addBatchLeaf(const btDbvtNode& leaf);
   void layOutChildren(RayBatch::Leaf& entry);
   void searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);
   void layOutResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max);

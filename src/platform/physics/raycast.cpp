@@ -95,6 +95,12 @@ bool inside(const btVector3& point, const btVector3& min, const btVector3& max) 
   return true;
 }
 
+// A compound's bounds are made from its centre and half size, which can round a hair inside
+// its outermost children's.
+bool withinBounds(const btVector3 (&child)[2], const btVector3& min, const btVector3& max) {
+  return inside(child[0], min, max) && inside(child[1], min, max);
+}
+
 bool sameBits(const btTransform& a, const btTransform& b) {
   for (int row = 0; row < 3; ++row) {
     for (int axis = 0; axis < 3; ++axis) {
@@ -420,9 +426,10 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   const btDbvtVolume box = btDbvtVolume::FromMM(min - margin, max + margin);
   LeafCollector collector(rayBatch.leaves);
   const btDbvt& movingTree = broadphase.m_sets[0];
-  const btDbvt& resting = broadphase.m_sets[1];
   if (near == nullptr) {
     movingTree.collideTV(movingTree.m_root, box, collector);
+    const btDbvt& resting = broadphase.m_sets[1];
+    resting.collideTV(resting.m_root, box, collector);
   } else {
     if (!moving.known || moving.version != broadphase.version) {
       moving.known = true;
@@ -439,28 +446,11 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
       if (Intersect(leaf->volume, box)) rayBatch.leaves.push_back(leaf);
     }
   }
-  if (near == nullptr) resting.collideTV(resting.m_root, box, collector);
-  // The body every ray of the batch ignores (a car's own chassis, which its wheel rays
-  // start inside) need not be tested by each of them.
   rayBatch.ignored = find(ignore);
-  if (rayBatch.ignored != nullptr) {
-    std::erase_if(rayBatch.leaves, [this](const btDbvtNode* leaf) {
-      const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-      return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == rayBatch.ignored;
-    });
-  }
   rayBatch.leafBounds.clear();
   rayBatch.children.clear();
   for (const btDbvtNode* leaf : rayBatch.leaves) {
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    RayBatch::Leaf& entry = rayBatch.leafBounds.emplace_back();
-    entry.bounds[0] = leaf->volume.Mins();
-    entry.bounds[1] = leaf->volume.Maxs();
-    entry.object = object;
-    entry.body = bodyOf(object);
-    entry.hits = entry.body != nullptr && rayCanHit(*entry.body, rayBatch.ignored, false);
-    layOutChildren(entry);
+    if (RayBatch::Leaf* entry = addBatchLeaf(*leaf)) layOutChildren(*entry);
   }
   if (near == nullptr) return;
   RayNeighbourhood::Resting& kept = near->resting;
@@ -475,28 +465,37 @@ void PhysicsWorld::Impl::beginRayBatch(const btVector3& min, const btVector3& ma
   // bounds): these are the leaves a search of the tree for the box finds, in its order.
   for (const RayNeighbourhood::Resting::Leaf& leaf : kept.leaves) {
     if (!Intersect(leaf.node->volume, box)) continue;
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf.node->data);
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const Body* body = bodyOf(object);
-    if (rayBatch.ignored != nullptr && body == rayBatch.ignored) continue;
-    RayBatch::Leaf& entry = rayBatch.leafBounds.emplace_back();
-    entry.bounds[0] = leaf.node->volume.Mins();
-    entry.bounds[1] = leaf.node->volume.Maxs();
-    entry.object = object;
-    entry.body = body;
-    entry.hits = body != nullptr && rayCanHit(*body, rayBatch.ignored, false);
+    RayBatch::Leaf* entry = addBatchLeaf(*leaf.node);
+    if (entry == nullptr) continue;
     if (leaf.first >= 0) {
-      entry.first = leaf.first;
-      entry.last = leaf.last;
-      entry.children = &kept.children;
+      entry->first = leaf.first;
+      entry->last = leaf.last;
+      entry->children = &kept.children;
     } else {
-      layOutChildren(entry);
+      layOutChildren(*entry);
     }
   }
 }
 
-// The resting tree's leaves in a box `reach` wider than the batch's, and the children of
-// those that are compounds in the world's frame, in that box too.
+// A broadphase leaf the batch's rays may test, with its bounds and body side by side; none
+// for the body every ray of the batch ignores (a car's own chassis, which its wheel rays
+// start inside), so that no ray tests it.
+PhysicsWorld::Impl::RayBatch::Leaf* PhysicsWorld::Impl::addBatchLeaf(const btDbvtNode& leaf) {
+  const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf.data);
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const Body* body = bodyOf(object);
+  if (rayBatch.ignored != nullptr && body == rayBatch.ignored) return nullptr;
+  RayBatch::Leaf& entry = rayBatch.leafBounds.emplace_back();
+  entry.bounds[0] = leaf.volume.Mins();
+  entry.bounds[1] = leaf.volume.Maxs();
+  entry.object = object;
+  entry.body = body;
+  entry.hits = body != nullptr && rayCanHit(*body, rayBatch.ignored, false);
+  return &entry;
+}
+
+// The resting tree's leaves in a box kFarReach reaches wider than the batch's, and the
+// children of those that are compounds in the world's frame, in that box too.
 void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& min, const btVector3& max) {
   RayNeighbourhood::Resting& kept = near.resting;
   const btVector3 margin = searchMargin();
@@ -512,7 +511,7 @@ void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& 
   LeafCollector collector(kept.found);
   const btDbvt& resting = broadphase.m_sets[1];
   resting.collideTV(resting.m_root, wide, collector);
-  std::vector<const btDbvtNode*> leaves;
+  std::vector<const btDbvtNode*>& leaves = kept.foundChildren;
   for (const btDbvtNode* node : kept.found) {
     RayNeighbourhood::Resting::Leaf& leaf = kept.farLeaves.emplace_back();
     leaf.node = node;
@@ -537,10 +536,7 @@ void PhysicsWorld::Impl::searchResting(RayNeighbourhood& near, const btVector3& 
       BatchChild& child = kept.farChildren.emplace_back();
       child.bounds[0] = childLeaf->volume.Mins();
       child.bounds[1] = childLeaf->volume.Maxs();
-      // A compound's bounds are made from its centre and half size, which can round a hair
-      // inside its outermost children's.
-      child.insideLeaf = inside(child.bounds[0], node->volume.Mins(), node->volume.Maxs()) &&
-                         inside(child.bounds[1], node->volume.Mins(), node->volume.Maxs());
+      child.insideLeaf = withinBounds(child.bounds, node->volume.Mins(), node->volume.Maxs());
       const btCollisionShape* childShape = compound.getChildShape(childLeaf->dataAsInt);
       child.transform = transform * compound.getChildTransform(childLeaf->dataAsInt);
       if (childShape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
@@ -601,10 +597,7 @@ void PhysicsWorld::Impl::layOutChildren(RayBatch::Leaf& entry) {
     RayBatch::Child& child = rayBatch.children.emplace_back();
     child.bounds[0] = close.bounds[0];
     child.bounds[1] = close.bounds[1];
-    // A compound's bounds are made from its centre and half size, which can round a hair
-    // inside its outermost children's.
-    child.insideLeaf = inside(child.bounds[0], entry.bounds[0], entry.bounds[1]) &&
-                       inside(child.bounds[1], entry.bounds[0], entry.bounds[1]);
+    child.insideLeaf = withinBounds(child.bounds, entry.bounds[0], entry.bounds[1]);
     if (!frame.made) {
       frame.transform = transform * compound.getChildTransform(close.child);
       if (frame.box) frame.toLocal = frame.transform.inverse();

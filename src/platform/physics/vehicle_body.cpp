@@ -361,46 +361,49 @@ const WheelState& VehicleBody::wheelContact(int wheel) const {
   return action_->states[static_cast<std::size_t>(wheel)];
 }
 
+namespace {
+
+// One control of a wheel known to exist, handed to Bullet once it passes.
+void applyEngineForce(VehicleAction& action, int wheel, float force) {
+  if (!std::isfinite(force)) return logProblem("setEngineForce", "force is not finite");
+  action.vehicle.applyEngineForce(force, wheel);
+}
+
+void applyBrake(VehicleAction& action, int wheel, float force) {
+  if (!isNonNegative(force)) return logProblem("setBrake", "brake force must be 0 or more");
+  // Bullet takes the brake as the largest impulse per step.
+  action.vehicle.setBrake(force * kFixedStep, wheel);
+}
+
+void applySteering(VehicleAction& action, int wheel, float angle) {
+  if (!std::isfinite(angle)) return logProblem("setSteering", "angle is not finite");
+  action.steering[static_cast<std::size_t>(wheel)] = angle;
+  // Bullet turns the wheel about its up axis, which with forward -z turns left.
+  action.vehicle.setSteeringValue(-angle, wheel);
+}
+
+}  // namespace
+
 void VehicleBody::setEngineForce(int wheel, float force) {
   if (wheel < 0 || wheel >= wheelCount()) return logProblem("setEngineForce", "no wheel " + std::to_string(wheel));
-  if (!std::isfinite(force)) return logProblem("setEngineForce", "force is not finite");
-  action_->vehicle.applyEngineForce(force, wheel);
+  applyEngineForce(*action_, wheel, force);
 }
 
 void VehicleBody::setBrake(int wheel, float force) {
   if (wheel < 0 || wheel >= wheelCount()) return logProblem("setBrake", "no wheel " + std::to_string(wheel));
-  if (!isNonNegative(force)) return logProblem("setBrake", "brake force must be 0 or more");
-  // Bullet takes the brake as the largest impulse per step.
-  action_->vehicle.setBrake(force * kFixedStep, wheel);
+  applyBrake(*action_, wheel, force);
 }
 
 void VehicleBody::setSteering(int wheel, float angle) {
   if (wheel < 0 || wheel >= wheelCount()) return logProblem("setSteering", "no wheel " + std::to_string(wheel));
-  if (!std::isfinite(angle)) return logProblem("setSteering", "angle is not finite");
-  action_->steering[static_cast<std::size_t>(wheel)] = angle;
-  // Bullet turns the wheel about its up axis, which with forward -z turns left.
-  action_->vehicle.setSteeringValue(-angle, wheel);
+  applySteering(*action_, wheel, angle);
 }
 
 void VehicleBody::setControls(int wheel, float engineForce, float brakeForce, float steering) {
   if (wheel < 0 || wheel >= wheelCount()) return logProblem("setControls", "no wheel " + std::to_string(wheel));
-  btRaycastVehicle& vehicle = action_->vehicle;
-  if (std::isfinite(engineForce)) {
-    vehicle.applyEngineForce(engineForce, wheel);
-  } else {
-    logProblem("setEngineForce", "force is not finite");
-  }
-  if (isNonNegative(brakeForce)) {
-    vehicle.setBrake(brakeForce * kFixedStep, wheel);
-  } else {
-    logProblem("setBrake", "brake force must be 0 or more");
-  }
-  if (std::isfinite(steering)) {
-    action_->steering[static_cast<std::size_t>(wheel)] = steering;
-    vehicle.setSteeringValue(-steering, wheel);
-  } else {
-    logProblem("setSteering", "angle is not finite");
-  }
+  applyEngineForce(*action_, wheel, engineForce);
+  applyBrake(*action_, wheel, brakeForce);
+  applySteering(*action_, wheel, steering);
 }
 
 void VehicleBody::drive(float engineForce, float brakeForce, float steering) {
