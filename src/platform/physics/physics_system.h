@@ -120,13 +120,15 @@ class PhysicsSystem : public SceneSystem {
     physics::BodyId body;
     bool dirty = false;
   };
-  // The statics under one scene root. Most of a map never moves: while nothing at or under
-  // the root changed, its statics are passed over without reading their transforms.
-  struct StaticRoot {
-    const Transform* root = nullptr;
-    bool checked = false;       // `seen` holds what the root showed at the last step
-    std::uint64_t seen = 0;     // the latest change at or under the root then
-    std::vector<std::uint32_t> entries;  // indices into statics_, ascending
+  // The transforms on the way from a scene root down to each static, as a tree. Most of a
+  // map never moves, and what does (a car, a gate) often shares a root with scenery: a node
+  // nothing at or under moved since the last step is passed over with all below it.
+  struct StaticNode {
+    const Transform* transform = nullptr;
+    bool checked = false;                 // `seen` holds what it showed at the last step
+    std::uint64_t seen = 0;               // the latest change at or under it then
+    std::vector<std::uint32_t> children;  // into staticNodes_
+    std::vector<std::uint32_t> entries;   // the statics_ on this transform
   };
   // Which objects of a contact see it: the body's object and the touched collider's.
   struct Side {
@@ -176,10 +178,12 @@ class PhysicsSystem : public SceneSystem {
   std::vector<StaticCollider> statics_;
   std::unordered_map<std::int64_t, StaticGroup> groups_;
   std::vector<std::string> groupTags_;  // a group key holds the index of its tag here
-  // statics_ by scene root, made again once statics come, go or are built, or the tree
-  // changes shape.
-  std::vector<StaticRoot> staticRoots_;
-  std::vector<std::uint32_t> movedStatics_;  // scratch: the entries of roots that moved
+  // statics_ along the scene's tree, made again once statics come, go or are built, or the
+  // tree changes shape.
+  std::vector<StaticNode> staticNodes_;
+  std::vector<std::uint32_t> staticRoots_;   // the nodes of scene roots
+  std::vector<std::uint32_t> staticVisit_;   // scratch: nodes still to look at
+  std::vector<std::uint32_t> movedStatics_;  // scratch: the entries of nodes that moved
   std::uint64_t staticRootsStructure_ = 0;
   bool staticRootsValid_ = false;
   std::uint64_t nextKey_ = 1;

@@ -4,6 +4,7 @@
 // map would be slower again; anything that may listen for contacts, or moves, stands alone.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/log/log.h"
 #include "platform/physics/physics_system.h"
@@ -136,37 +137,48 @@ void PhysicsSystem::buildStatics() {
 }
 
 void PhysicsSystem::groupStaticsByRoot() {
+  staticNodes_.clear();
   staticRoots_.clear();
   staticRootsStructure_ = scene_.structureVersion();
   staticRootsValid_ = true;
-  for (std::size_t i = 0; i < statics_.size(); ++i) {
-    const Transform* root = statics_[i].transform;
-    while (root->parent()) root = root->parent();
-    auto found = std::find_if(staticRoots_.begin(), staticRoots_.end(),
-                              [root](const StaticRoot& group) { return group.root == root; });
-    if (found == staticRoots_.end()) {
-      staticRoots_.push_back(StaticRoot{root, false, 0, {}});
-      found = staticRoots_.end() - 1;
+  std::unordered_map<const Transform*, std::uint32_t> nodeOf;
+  // The node of a transform, made with those of its ancestors the first time it is met.
+  const auto node = [&](const Transform* transform, const auto& self) -> std::uint32_t {
+    if (auto found = nodeOf.find(transform); found != nodeOf.end()) return found->second;
+    const Transform* parent = transform->parent();
+    const std::uint32_t above = parent ? self(parent, self) : 0;
+    const auto made = static_cast<std::uint32_t>(staticNodes_.size());
+    staticNodes_.push_back(StaticNode{transform, false, 0, {}, {}});
+    if (parent) {
+      staticNodes_[above].children.push_back(made);
+    } else {
+      staticRoots_.push_back(made);
     }
-    found->entries.push_back(static_cast<std::uint32_t>(i));
+    nodeOf.emplace(transform, made);
+    return made;
+  };
+  for (std::size_t i = 0; i < statics_.size(); ++i) {
+    staticNodes_[node(statics_[i].transform, node)].entries.push_back(static_cast<std::uint32_t>(i));
   }
 }
 
 void PhysicsSystem::followMovedStatics() {
   if (!staticRootsValid_ || staticRootsStructure_ != scene_.structureVersion()) groupStaticsByRoot();
-  // Entries of the roots that moved are taken in statics_' order, as they are stored: the
-  // order decides which bodies are built first.
   movedStatics_.clear();
-  std::size_t movedRoots = 0;
-  for (StaticRoot& group : staticRoots_) {
-    const std::uint64_t latest = std::max(group.root->version(), group.root->subtreeVersion());
-    if (group.checked && latest == group.seen) continue;
-    group.checked = true;
-    group.seen = latest;
-    movedStatics_.insert(movedStatics_.end(), group.entries.begin(), group.entries.end());
-    ++movedRoots;
+  staticVisit_.assign(staticRoots_.begin(), staticRoots_.end());
+  while (!staticVisit_.empty()) {
+    StaticNode& node = staticNodes_[staticVisit_.back()];
+    staticVisit_.pop_back();
+    const std::uint64_t latest = std::max(node.transform->version(), node.transform->subtreeVersion());
+    if (node.checked && latest == node.seen) continue;
+    node.checked = true;
+    node.seen = latest;
+    movedStatics_.insert(movedStatics_.end(), node.entries.begin(), node.entries.end());
+    staticVisit_.insert(staticVisit_.end(), node.children.begin(), node.children.end());
   }
-  if (movedRoots > 1) std::sort(movedStatics_.begin(), movedStatics_.end());
+  // Taken in statics_' order, as they are stored: the order decides which bodies are built
+  // first.
+  std::sort(movedStatics_.begin(), movedStatics_.end());
   for (std::uint32_t index : movedStatics_) followMovedStatic(statics_[index]);
   if (staticsDirty_) buildStatics();
 }
