@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/transform_watch.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle_body.h"
@@ -120,16 +121,6 @@ class PhysicsSystem : public SceneSystem {
     physics::BodyId body;
     bool dirty = false;
   };
-  // The transforms on the way from a scene root down to each static, as a tree. Most of a
-  // map never moves, and what does (a car, a gate) often shares a root with scenery: a node
-  // nothing at or under moved since the last step is passed over with all below it.
-  struct StaticNode {
-    const Transform* transform = nullptr;
-    bool checked = false;                 // `seen` holds what it showed at the last step
-    std::uint64_t seen = 0;               // the latest change at or under it then
-    std::vector<std::uint32_t> children;  // into staticNodes_
-    std::vector<std::uint32_t> entries;   // the statics_ on this transform
-  };
   // Which objects of a contact see it: the body's object and the touched collider's.
   struct Side {
     GameObject* host = nullptr;
@@ -156,7 +147,7 @@ class PhysicsSystem : public SceneSystem {
   void buildSolo(StaticCollider& entry);
   void rebuildGroup(std::int64_t key, StaticGroup& group);
   void followMovedStatics();
-  void groupStaticsByRoot();
+  void watchStatics();
   void followMovedStatic(StaticCollider& entry);
 
   void pushBeforeStep();
@@ -178,14 +169,12 @@ class PhysicsSystem : public SceneSystem {
   std::vector<StaticCollider> statics_;
   std::unordered_map<std::int64_t, StaticGroup> groups_;
   std::vector<std::string> groupTags_;  // a group key holds the index of its tag here
-  // statics_ along the scene's tree, made again once statics come, go or are built, or the
-  // tree changes shape.
-  std::vector<StaticNode> staticNodes_;
-  std::vector<std::uint32_t> staticRoots_;   // the nodes of scene roots
-  std::vector<std::uint32_t> staticVisit_;   // scratch: nodes still to look at
-  std::vector<std::uint32_t> movedStatics_;  // scratch: the entries of nodes that moved
-  std::uint64_t staticRootsStructure_ = 0;
-  bool staticRootsValid_ = false;
+  // statics_' transforms, watched again once statics come, go or are built, or the tree
+  // changes shape.
+  TransformWatch staticWatch_;
+  std::vector<const Transform*> staticTransforms_;  // scratch for watching them
+  std::uint64_t staticWatchStructure_ = 0;
+  bool staticWatchValid_ = false;
   std::uint64_t nextKey_ = 1;
   std::uint64_t steps_ = 0;
   std::size_t retiredCount_ = 0;

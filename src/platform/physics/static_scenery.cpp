@@ -4,7 +4,6 @@
 // map would be slower again; anything that may listen for contacts, or moves, stands alone.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/log/log.h"
 #include "platform/physics/physics_system.h"
@@ -55,7 +54,7 @@ void PhysicsSystem::addStatic(Collider& collider) {
   entry.transform = &collider.transform();
   statics_.push_back(entry);
   staticsDirty_ = true;
-  staticRootsValid_ = false;
+  staticWatchValid_ = false;
 }
 
 void PhysicsSystem::removeStatic(Collider& collider) {
@@ -70,7 +69,7 @@ void PhysicsSystem::removeStatic(Collider& collider) {
     staticsDirty_ = true;
   }
   statics_.erase(found);
-  staticRootsValid_ = false;
+  staticWatchValid_ = false;
 }
 
 void PhysicsSystem::buildSolo(StaticCollider& entry) {
@@ -111,7 +110,7 @@ void PhysicsSystem::rebuildGroup(std::int64_t key, StaticGroup& group) {
 
 void PhysicsSystem::buildStatics() {
   staticsDirty_ = false;
-  staticRootsValid_ = false;
+  staticWatchValid_ = false;
   for (StaticCollider& entry : statics_) {
     if (!entry.pending) continue;
     entry.pending = false;
@@ -136,50 +135,18 @@ void PhysicsSystem::buildStatics() {
   std::erase_if(groups_, [](const auto& item) { return !item.second.body.valid(); });
 }
 
-void PhysicsSystem::groupStaticsByRoot() {
-  staticNodes_.clear();
-  staticRoots_.clear();
-  staticRootsStructure_ = scene_.structureVersion();
-  staticRootsValid_ = true;
-  std::unordered_map<const Transform*, std::uint32_t> nodeOf;
-  // The node of a transform, made with those of its ancestors the first time it is met.
-  const auto node = [&](const Transform* transform, const auto& self) -> std::uint32_t {
-    if (auto found = nodeOf.find(transform); found != nodeOf.end()) return found->second;
-    const Transform* parent = transform->parent();
-    const std::uint32_t above = parent ? self(parent, self) : 0;
-    const auto made = static_cast<std::uint32_t>(staticNodes_.size());
-    staticNodes_.push_back(StaticNode{transform, false, 0, {}, {}});
-    if (parent) {
-      staticNodes_[above].children.push_back(made);
-    } else {
-      staticRoots_.push_back(made);
-    }
-    nodeOf.emplace(transform, made);
-    return made;
-  };
-  for (std::size_t i = 0; i < statics_.size(); ++i) {
-    staticNodes_[node(statics_[i].transform, node)].entries.push_back(static_cast<std::uint32_t>(i));
-  }
+void PhysicsSystem::watchStatics() {
+  staticWatchStructure_ = scene_.structureVersion();
+  staticWatchValid_ = true;
+  staticTransforms_.clear();
+  for (const StaticCollider& entry : statics_) staticTransforms_.push_back(entry.transform);
+  staticWatch_.watch(staticTransforms_);
 }
 
 void PhysicsSystem::followMovedStatics() {
-  if (!staticRootsValid_ || staticRootsStructure_ != scene_.structureVersion()) groupStaticsByRoot();
-  movedStatics_.clear();
-  staticVisit_.assign(staticRoots_.begin(), staticRoots_.end());
-  while (!staticVisit_.empty()) {
-    StaticNode& node = staticNodes_[staticVisit_.back()];
-    staticVisit_.pop_back();
-    const std::uint64_t latest = std::max(node.transform->version(), node.transform->subtreeVersion());
-    if (node.checked && latest == node.seen) continue;
-    node.checked = true;
-    node.seen = latest;
-    movedStatics_.insert(movedStatics_.end(), node.entries.begin(), node.entries.end());
-    staticVisit_.insert(staticVisit_.end(), node.children.begin(), node.children.end());
-  }
-  // Taken in statics_' order, as they are stored: the order decides which bodies are built
-  // first.
-  std::sort(movedStatics_.begin(), movedStatics_.end());
-  for (std::uint32_t index : movedStatics_) followMovedStatic(statics_[index]);
+  if (!staticWatchValid_ || staticWatchStructure_ != scene_.structureVersion()) watchStatics();
+  // In statics_' order, as they are stored: the order decides which bodies are built first.
+  for (std::uint32_t index : staticWatch_.look()) followMovedStatic(statics_[index]);
   if (staticsDirty_) buildStatics();
 }
 

@@ -70,32 +70,16 @@ const AIDriver::RoutePoint& AIDriver::readRoutePoint(int index) const {
 void AIDriver::settleRoute() {
   routeSettled_ = false;
   const std::uint64_t structure = scene().structureVersion();
-  const auto latestUnder = [](const Transform* root) { return std::max(root->version(), root->subtreeVersion()); };
-  // Every point is read again whenever something under the roots moved, not only those this
-  // step reaches: a point read later must not keep a place from before the move.
-  const auto readAll = [this] {
-    for (int i = 0; i < static_cast<int>(route.size()); ++i) readRoutePoint(i);
-  };
   if (routeRootsStale_ || structure != routeStructure_ || routePoints_.size() != route.size()) {
-    readAll();
+    for (int i = 0; i < static_cast<int>(route.size()); ++i) readRoutePoint(i);
     routeRootsStale_ = false;
     routeStructure_ = structure;
-    routeRoots_.clear();
-    for (const Transform* waypoint : route) {
-      const Transform* root = waypoint;
-      while (root->parent()) root = root->parent();
-      const bool known = std::any_of(routeRoots_.begin(), routeRoots_.end(),
-                                     [root](const RouteRoot& r) { return r.root == root; });
-      if (!known) routeRoots_.push_back({root, latestUnder(root)});
-    }
+    routeWatch_.watch(std::vector<const Transform*>(route.begin(), route.end()));
+    routeWatch_.look();  // all of it was just read
   } else {
-    bool moved = false;
-    for (RouteRoot& r : routeRoots_) {
-      const std::uint64_t latest = latestUnder(r.root);
-      moved = moved || latest != r.seen;
-      r.seen = latest;
-    }
-    if (moved) readAll();
+    // Read now, not when the step reaches them: a point read later must not keep a place
+    // from before a move.
+    for (std::uint32_t index : routeWatch_.look()) readRoutePoint(static_cast<int>(index));
   }
   routeSettled_ = true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/core/transform_watch.h"
 
 namespace platform {
 
@@ -249,17 +250,13 @@ class AIDriver : public Behaviour {
   const RoutePoint& routePoint(int index) const;
   const RoutePoint& readRoutePoint(int index) const;  // checked against its transform
   mutable std::vector<RoutePoint> routePoints_;
-  // Once a step, the whole route at once: a route hangs under one root or a few, and while
-  // nothing at or under them moved and the tree kept its shape, every kept point holds and
-  // the step reads them as they are.
+  // Once a step, the whole route at once: the points whose transforms may have moved are
+  // read again, and while the tree keeps its shape every other kept point holds, so the
+  // step reads them as they are.
   void settleRoute();
-  struct RouteRoot {
-    const Transform* root = nullptr;
-    std::uint64_t seen = 0;  // the latest change at or under it when last looked at
-  };
-  std::vector<RouteRoot> routeRoots_;
+  TransformWatch routeWatch_;
   std::uint64_t routeStructure_ = 0;
-  mutable bool routeRootsStale_ = true;  // a point now names a transform the roots may miss
+  mutable bool routeRootsStale_ = true;  // a point now names a transform the watch may miss
   bool routeSettled_ = false;  // within a step that found the route as it was
   // The piece of route into each waypoint from the one before, and the corner there.
   struct Corner {

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "platform/core/transform_watch.h"
 #include "support/world.h"
 
 using namespace platform;
@@ -220,6 +221,30 @@ TEST_F(ObjectTest, PathsTagsAndChildren) {
   EXPECT_EQ(scene.findWithTag("cone"), &b);
   b.setActive(false);
   EXPECT_EQ(scene.findWithTag("cone"), nullptr) << "lookup by tag sees shown objects only";
+}
+
+// Statics and routes watch many transforms at once: a look names those that may have moved
+// since the last (all at first), and passes over the rest even when something beside them,
+// under the same root, moves every time.
+TEST_F(ObjectTest, TransformWatchNamesWhatMayHaveMovedAndPassesOverTheRest) {
+  Scene& scene = world.emptyScene();
+  GameObject& level = scene.createObject("level");
+  GameObject& props = scene.createObject("props", &level.transform());
+  GameObject& cone = scene.createObject("cone", &props.transform());
+  GameObject& barrier = scene.createObject("barrier", &props.transform());
+  GameObject& car = scene.createObject("car", &level.transform());
+  GameObject& wheel = scene.createObject("wheel", &car.transform());
+  TransformWatch watch;
+  watch.watch({&cone.transform(), &barrier.transform(), &wheel.transform()});
+  using Moved = std::vector<std::uint32_t>;
+  EXPECT_EQ(watch.look(), (Moved{0, 1, 2}));
+  EXPECT_EQ(watch.look(), Moved{});
+  car.transform().setLocalPosition({0, 0, 1});
+  EXPECT_EQ(watch.look(), Moved{2}) << "the car's wheel moved with it; the props did not";
+  barrier.transform().setLocalPosition({1, 0, 0});
+  EXPECT_EQ(watch.look(), Moved{1});
+  level.transform().setLocalPosition({0, 1, 0});
+  EXPECT_EQ(watch.look(), (Moved{0, 1, 2})) << "a move above reaches everything below";
 }
 
 // Contacts and tweens hold objects that may be destroyed under them, and ask by id.
